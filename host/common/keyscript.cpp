@@ -1,0 +1,148 @@
+#include "keyscript.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+namespace {
+
+constexpr const char* kKeyNames[12] = {"A",    "B",    "SELECT", "START", "RIGHT", "LEFT",
+                                       "UP",   "DOWN", "R",      "L",     "X",     "Y"};
+constexpr uint64_t kMaxRefresh = 1'000'000'000'000ull;
+
+std::optional<uint64_t> parseNumber(const std::string& s) {
+    uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || v > kMaxRefresh)
+        return std::nullopt;
+    return v;
+}
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::optional<uint32_t> parseKeyName(const std::string& name) {
+    for (int i = 0; i < 12; ++i)
+        if (name == kKeyNames[i]) return 1u << i;
+    return std::nullopt;
+}
+
+std::string keyNames(uint32_t keys) {
+    std::string out;
+    for (int i = 0; i < 12; ++i) {
+        if (!(keys & (1u << i))) continue;
+        if (!out.empty()) out += '+';
+        out += kKeyNames[i];
+    }
+    return out;
+}
+
+std::optional<nds::ClockTime> parseClock(const std::string& text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+    auto field = [&](int at, int max) -> int {
+        const auto v = parseNumber(text.substr(at, 2));
+        return v && *v <= uint64_t(max) ? int(*v) : -1;
+    };
+    const int h = field(0, 23), m = field(3, 59), s = field(6, 59);
+    if (h < 0 || m < 0 || s < 0) return std::nullopt;
+    return nds::ClockTime{uint8_t(h), uint8_t(m), uint8_t(s)};
+}
+
+uint32_t KeyScript::keysAt(uint64_t refresh) const {
+    uint32_t keys = 0;
+    for (const auto& s : spans)
+        if (refresh >= s.first && refresh <= s.last) keys |= s.keys;
+    return keys;
+}
+
+uint64_t KeyScript::lastRefresh() const {
+    uint64_t last = 0;
+    for (const auto& s : spans) last = std::max(last, s.last);
+    return last;
+}
+
+std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& error) {
+    KeyScript script;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(number) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, raw)) {
+        ++number;
+        const auto hash = raw.find('#');
+        const std::string line = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (line.empty()) continue;
+        std::istringstream words(line);
+        std::string first, second, extra;
+        words >> first >> second;
+        if (words >> extra) return fail("unexpected '" + extra + "' after the keys");
+        if (first == "clock") {
+            if (script.clock) return fail("a second clock line");
+            if (!script.spans.empty()) return fail("the clock line must come before key lines");
+            script.clock = parseClock(second);
+            if (!script.clock) return fail("clock wants HH:MM:SS, got '" + second + "'");
+            continue;
+        }
+        KeySpan span{};
+        const auto dash = first.find('-');
+        const auto a = parseNumber(first.substr(0, dash));
+        const auto b = dash == std::string::npos ? a : parseNumber(first.substr(dash + 1));
+        if (!a || !b) return fail("'" + first + "' is not a refresh or a range FIRST-LAST");
+        if (*b < *a) return fail("range '" + first + "' ends before it starts");
+        span.first = *a;
+        span.last = *b;
+        if (second.empty()) return fail("no keys after '" + first + "'");
+        std::string name;
+        std::istringstream names(second);
+        while (std::getline(names, name, '+')) {
+            const auto key = parseKeyName(name);
+            if (!key) return fail("unknown key '" + name + "'");
+            span.keys |= *key;
+        }
+        if (span.keys == 0) return fail("no keys after '" + first + "'");
+        script.spans.push_back(span);
+    }
+    return script;
+}
+
+std::optional<KeyScript> loadKeyScript(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read key script '" + path + "'";
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto script = parseKeyScript(buffer.str(), error);
+    if (!script) error = path + ": " + error;
+    return script;
+}
+
+std::string formatKeyScript(const KeyScript& script) {
+    std::ostringstream out;
+    out << "# plinthwaveorchid key script\n";
+    if (script.clock) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", script.clock->hours,
+                      script.clock->minutes, script.clock->seconds);
+        out << "clock " << buf << '\n';
+    }
+    for (const auto& s : script.spans) {
+        out << s.first;
+        if (s.last != s.first) out << '-' << s.last;
+        out << ' ' << keyNames(s.keys) << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace host

@@ -1,0 +1,302 @@
+#include "device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "compositor.h"
+#include "device_impl.h"
+#include "nds.h"
+
+namespace nds {
+namespace {
+
+[[noreturn]] void fatal(const char* what) {
+    std::fprintf(stderr, "device: %s\n", what);
+    std::abort();
+}
+
+bool overlaps(uint32_t addr, int size, uint32_t reg, int regSize) {
+    return addr < reg + regSize && addr + size > reg;
+}
+
+constexpr size_t kProgramStack = 1 << 20;
+constexpr uint32_t kBiosCallCycles = 40;
+constexpr uint16_t kPowcntReset = 0x0000;
+constexpr uint16_t kPowcntAtMain = 0x8203;  // what the start-up code leaves for main
+// The companion's buttons word: X and Y in bits 0 and 1 (0 = pressed); bits 2..6 read 1 with
+// nothing pressed and the pen up, bit 7 is 0 with the lid open.
+constexpr uint16_t kButtonsIdle = 0x007F;
+
+DeviceImpl* running;
+
+}  // namespace
+
+DeviceImpl::DeviceImpl() : programStack_(kProgramStack) { reset({}); }
+
+uint32_t DeviceImpl::io(uint32_t offset, int size) const {
+    uint32_t v = 0;
+    std::memcpy(&v, io_ + offset, size);
+    return v;
+}
+
+void DeviceImpl::setIo(uint32_t offset, uint32_t value, int size) {
+    std::memcpy(io_ + offset, &value, size);
+}
+
+void DeviceImpl::reset(ClockTime time) {
+    memory_.clear();
+    std::memset(io_, 0, sizeof io_);
+    setIo(regs::POWCNT1 - regs::kIoBase, kPowcntReset, 2);
+    cycle_ = 0;
+    refreshes_ = 0;
+    keys_ = 0;
+    time_ = time;
+    lastRead_ = 0;
+    irqHandler_ = nullptr;
+    inIrq_ = false;
+    biosFlags_ = 0;
+    entry_ = nullptr;
+    started_ = ended_ = false;
+    publishCompanion();
+}
+
+void DeviceImpl::publishCompanion() {
+    auto* ipc = getIPC();
+    ipc->heartbeat = ipc->heartbeat + 1;
+    ipc->buttons = kButtonsIdle & ~((keys_ >> 10) & 3);
+    const uint64_t seconds = time_.hours * 3600u + time_.minutes * 60u + time_.seconds +
+                             cycle_ / regs::kBusHz;
+    ipc->time.rtc.hours = uint8_t(seconds / 3600 % 24);
+    ipc->time.rtc.minutes = uint8_t(seconds / 60 % 60);
+    ipc->time.rtc.seconds = uint8_t(seconds % 60);
+}
+
+void DeviceImpl::lineStarts(unsigned line) {
+    if (line != regs::kVisibleLines) return;
+    ++refreshes_;
+    const uint32_t dispstatOffset = regs::kEngineBase[0] + regs::DISPSTAT - regs::kIoBase;
+    if (io(dispstatOffset, 2) & regs::DISPSTAT_VBLANK_IRQ) {
+        const uint32_t ifOffset = regs::IF - regs::kIoBase;
+        setIo(ifOffset, io(ifOffset, 4) | regs::IRQ_VBLANK, 4);
+    }
+    yieldToHost();
+    // The companion runs its own vertical-blank loop: it publishes the keys the host has just
+    // set for the coming refresh, and the time of day.
+    publishCompanion();
+}
+
+void DeviceImpl::advance(uint64_t cycles) {
+    const uint64_t target = cycle_ + cycles;
+    for (;;) {
+        const uint64_t next = (cycle_ / regs::kCyclesPerLine + 1) * regs::kCyclesPerLine;
+        if (next > target) break;
+        cycle_ = next;
+        lineStarts(line());
+    }
+    cycle_ = target;
+}
+
+void DeviceImpl::spend(uint32_t cycles) {
+    lastRead_ = 0;
+    advance(cycles);
+    serviceInterrupts();
+}
+
+uint32_t DeviceImpl::read(uint32_t addr, int size) {
+    if (addr < regs::kIoBase || addr + size > regs::kIoBase + regs::kIoSize) return 0;
+    // A read that repeats the previous access exactly is a polling loop. Nothing it can see
+    // changes before the next line starts (the keys and the companion's area change only at a
+    // vertical blank, DMA finishes at once), so the loop's iterations up to there are skipped.
+    if (lastRead_ == addr) {
+        advance(regs::kCyclesPerLine - cycle_ % regs::kCyclesPerLine);
+    }
+    advance(kIoAccessCycles);
+    const uint32_t offset = addr - regs::kIoBase;
+    const unsigned ln = line();
+    uint16_t dispstat = uint16_t(io(regs::DISPSTAT, 2) & ~7u);
+    if (ln >= regs::kVisibleLines && ln < regs::kLinesPerFrame - 1) dispstat |= 1;
+    if (cycle_ % regs::kCyclesPerLine >= 256 * 6) dispstat |= 2;
+    if (ln == ((dispstat >> 8) | ((dispstat & 0x80) << 1))) dispstat |= 4;
+    setIo(regs::DISPSTAT, dispstat, 2);
+    setIo(regs::VCOUNT, ln, 2);
+    setIo(regs::KEYINPUT - regs::kIoBase, ~keys_ & 0x3FF, 2);
+    const uint32_t value = io(offset, size);
+    serviceInterrupts();
+    lastRead_ = addr;
+    return value;
+}
+
+void DeviceImpl::write(uint32_t addr, uint32_t value, int size) {
+    lastRead_ = 0;
+    if (addr < regs::kIoBase || addr + size > regs::kIoBase + regs::kIoSize) return;
+    advance(kIoAccessCycles);
+    for (int i = 0; i < size; ++i) {
+        const uint32_t a = addr + i - regs::kIoBase;
+        const uint8_t byte = uint8_t(value >> (8 * i));
+        if (overlaps(a, 1, regs::IF - regs::kIoBase, 4)) {
+            io_[a] &= uint8_t(~byte);  // acknowledging: a 1 clears the request
+        } else if (overlaps(a, 1, regs::VCOUNT, 2) ||
+                   overlaps(a, 1, regs::KEYINPUT - regs::kIoBase, 2)) {
+            // read-only here
+        } else if (a == regs::DISPSTAT) {
+            io_[a] = uint8_t((io_[a] & 7) | (byte & ~7));
+        } else {
+            io_[a] = byte;
+        }
+    }
+    afterWrite(addr, size);
+    serviceInterrupts();
+}
+
+void DeviceImpl::afterWrite(uint32_t addr, int size) {
+    if (overlaps(addr, size, regs::VRAMCNT_A, 4)) {
+        memory_.mapBanks(io_ + (regs::VRAMCNT_A - regs::kIoBase));
+    }
+    if (overlaps(addr, size, regs::DMA3CNT + 3, 1)) runDma();
+}
+
+void DeviceImpl::runDma() {
+    const uint32_t cntOffset = regs::DMA3CNT - regs::kIoBase;
+    const uint32_t cnt = io(cntOffset, 4);
+    if (!(cnt & 0x80000000u)) return;
+    if ((cnt >> 27) & 7) fatal("DMA 3 started on an event other than at once: not modelled");
+    uint32_t units = cnt & 0x1FFFFF;
+    if (units == 0) units = 0x200000;
+    const uint32_t width = (cnt & (1u << 26)) ? 4 : 2;
+    uint32_t src = io(regs::DMA3SAD - regs::kIoBase, 4) & ~(width - 1);
+    uint32_t dst = io(regs::DMA3DAD - regs::kIoBase, 4) & ~(width - 1);
+    const uint32_t srcCtl = (cnt >> 23) & 3, dstCtl = (cnt >> 21) & 3;
+    auto step = [&](uint32_t ctl) { return ctl == 1 ? -int32_t(width) : ctl == 2 ? 0 : int32_t(width); };
+    const int32_t srcStep = step(srcCtl), dstStep = step(dstCtl);
+    auto span = [&](uint32_t start, int32_t stride) {
+        const uint32_t len = (units - 1) * uint32_t(stride < 0 ? -stride : stride) + width;
+        return stride < 0 ? std::pair{start - len + width, len} : std::pair{start, len};
+    };
+    const auto [s0, sl] = span(src, srcStep);
+    const auto [d0, dl] = span(dst, dstStep);
+    if (!memory_.accessible(s0, sl) || !memory_.accessible(d0, dl))
+        fatal("DMA 3 copy touches memory that is not mapped");
+    for (uint32_t i = 0; i < units; ++i) {
+        std::memcpy(reinterpret_cast<void*>(uintptr_t{dst}), reinterpret_cast<void*>(uintptr_t{src}),
+                    width);
+        src += srcStep;
+        dst += dstStep;
+    }
+    setIo(cntOffset, cnt & ~0x80000000u, 4);
+    advance(uint64_t{units} * kDmaUnitCycles);
+    if (cnt & (1u << 30)) {
+        const uint32_t ifOffset = regs::IF - regs::kIoBase;
+        setIo(ifOffset, io(ifOffset, 4) | (1u << 11), 4);
+    }
+}
+
+void DeviceImpl::serviceInterrupts() {
+    if (inIrq_ || irqHandler_ == nullptr) return;
+    const uint32_t pending = io(regs::IE - regs::kIoBase, 4) & io(regs::IF - regs::kIoBase, 4);
+    if (!(io(regs::IME - regs::kIoBase, 2) & 1) || pending == 0) return;
+    inIrq_ = true;
+    irqHandler_();
+    inIrq_ = false;
+    lastRead_ = 0;
+}
+
+void DeviceImpl::waitForVBlank() {
+    lastRead_ = 0;
+    advance(kBiosCallCycles);
+    setIo(regs::IME - regs::kIoBase, 1, 2);
+    biosFlags_ = biosFlags_ & ~regs::IRQ_VBLANK;
+    for (;;) {
+        const bool enabled =
+            (io(regs::IE - regs::kIoBase, 4) & regs::IRQ_VBLANK) &&
+            (io(regs::kEngineBase[0] + regs::DISPSTAT - regs::kIoBase, 2) & regs::DISPSTAT_VBLANK_IRQ);
+        if (!enabled || irqHandler_ == nullptr)
+            fatal("waiting for a vertical blank with its interrupt off would halt for ever");
+        const uint64_t frameStart = cycle_ - cycle_ % regs::kCyclesPerFrame;
+        uint64_t vblank = frameStart + uint64_t{regs::kVisibleLines} * regs::kCyclesPerLine;
+        if (vblank <= cycle_) vblank += regs::kCyclesPerFrame;
+        advance(vblank - cycle_);
+        serviceInterrupts();
+        if (biosFlags_ & regs::IRQ_VBLANK) break;
+    }
+    biosFlags_ = biosFlags_ & ~regs::IRQ_VBLANK;
+    lastRead_ = 0;
+}
+
+void DeviceImpl::programEntry() {
+    DeviceImpl& self = *running;
+    // As the start-up code does before main: both screens and both 2D engines powered, the
+    // main engine on the upper screen.
+    self.write(regs::POWCNT1, kPowcntAtMain, 2);
+    self.entry_();
+    self.ended_ = true;
+}
+
+void DeviceImpl::boot(void (*entry)()) {
+    entry_ = entry;
+    started_ = ended_ = false;
+    getcontext(&programContext_);
+    programContext_.uc_stack.ss_sp = programStack_.data();
+    programContext_.uc_stack.ss_size = programStack_.size();
+    programContext_.uc_link = &hostContext_;
+    makecontext(&programContext_, programEntry, 0);
+}
+
+void DeviceImpl::yieldToHost() {
+    if (!inProgram_) return;
+    inProgram_ = false;
+    swapcontext(&programContext_, &hostContext_);
+    inProgram_ = true;
+}
+
+void DeviceImpl::runFrame(uint32_t keys) {
+    keys_ = keys & 0xFFF;
+    if (entry_ == nullptr || ended_) {
+        const uint64_t frameStart = cycle_ - cycle_ % regs::kCyclesPerFrame;
+        uint64_t vblank = frameStart + uint64_t{regs::kVisibleLines} * regs::kCyclesPerLine;
+        if (vblank <= cycle_) vblank += regs::kCyclesPerFrame;
+        advance(vblank - cycle_);
+        return;
+    }
+    if (!started_) {
+        started_ = true;
+        publishCompanion();
+    }
+    running = this;
+    inProgram_ = true;
+    swapcontext(&hostContext_, &programContext_);
+    inProgram_ = false;
+}
+
+void DeviceImpl::compose() { composeScreens(io_, memory_, upper_, lower_); }
+
+const Screen& DeviceImpl::upper() {
+    compose();
+    return upper_;
+}
+
+const Screen& DeviceImpl::lower() {
+    compose();
+    return lower_;
+}
+
+// ---- The public face ------------------------------------------------------------------------
+
+Device& Device::get() {
+    static Device device;
+    return device;
+}
+
+Device::Device() : impl_(std::make_unique<DeviceImpl>()) { running = impl_.get(); }
+
+void Device::reset(ClockTime time) { impl_->reset(time); }
+void Device::boot(void (*entry)()) { impl_->boot(entry); }
+void Device::runFrame(uint32_t keys) { impl_->runFrame(keys); }
+const Screen& Device::upper() { return impl_->upper(); }
+const Screen& Device::lower() { return impl_->lower(); }
+uint64_t Device::refreshes() const { return impl_->refreshes(); }
+uint64_t Device::cycles() const { return impl_->cycles(); }
+unsigned Device::line() const { return impl_->line(); }
+bool Device::programEnded() const { return impl_->programEnded(); }
+
+}  // namespace nds

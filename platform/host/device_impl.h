@@ -1,0 +1,78 @@
+#pragma once
+// Inside the host device model: the register file, the scanline clock, interrupts, DMA channel
+// 3, the companion's publishing and the program's coroutine.
+#include <ucontext.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "device.h"
+#include "memory.h"
+#include "regs.h"
+
+namespace nds {
+
+class DeviceImpl {
+public:
+    // Cost model, in bus cycles (33.51 MHz). The program runs natively; the clock moves only by
+    // these charges and by the waits, so two runs with the same keys and clock bytes see the
+    // same lines at the same accesses.
+    static constexpr uint32_t kIoAccessCycles = 4;  // one register access
+    static constexpr uint32_t kDmaUnitCycles = 2;   // one 16- or 32-bit DMA unit
+
+    DeviceImpl();
+
+    void reset(ClockTime time);
+    void boot(void (*entry)());
+    void runFrame(uint32_t keys);
+
+    uint32_t read(uint32_t addr, int size);
+    void write(uint32_t addr, uint32_t value, int size);
+    void spend(uint32_t cycles);
+    void waitForVBlank();
+    void setIrqHandler(void (*handler)()) { irqHandler_ = handler; }
+    volatile uint32_t& biosIrqFlags() { return biosFlags_; }
+
+    const Screen& upper();
+    const Screen& lower();
+    uint64_t refreshes() const { return refreshes_; }
+    uint64_t cycles() const { return cycle_; }
+    unsigned line() const { return unsigned((cycle_ / regs::kCyclesPerLine) % regs::kLinesPerFrame); }
+    bool programEnded() const { return ended_; }
+    const Memory& memory() const { return memory_; }
+
+private:
+    uint32_t io(uint32_t offset, int size) const;
+    void setIo(uint32_t offset, uint32_t value, int size);
+    void advance(uint64_t cycles);
+    void lineStarts(unsigned line);
+    void publishCompanion();
+    void afterWrite(uint32_t addr, int size);
+    void runDma();
+    void serviceInterrupts();
+    void yieldToHost();
+    static void programEntry();
+
+    Memory memory_;
+    uint8_t io_[regs::kIoSize] = {};
+    uint64_t cycle_ = 0;
+    uint64_t refreshes_ = 0;
+    uint32_t keys_ = 0;
+    ClockTime time_;
+    uint32_t lastRead_ = 0;  // the address of the previous access when it was a read, else 0
+    void (*irqHandler_)() = nullptr;
+    bool inIrq_ = false;
+    volatile uint32_t biosFlags_ = 0;
+
+    void (*entry_)() = nullptr;
+    bool inProgram_ = false;
+    bool started_ = false;
+    bool ended_ = false;
+    ucontext_t hostContext_{}, programContext_{};
+    std::vector<uint8_t> programStack_;
+
+    Screen upper_{}, lower_{};
+    void compose();
+};
+
+}  // namespace nds

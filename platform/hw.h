@@ -1,0 +1,82 @@
+#pragma once
+// The lowest layer: how the program reaches the hardware. This is the only part of the platform
+// that differs between the cartridge (plain volatile accesses, BIOS calls) and the host model
+// (calls into the device model). Everything above it is shared by both.
+#include <cstdint>
+
+namespace hw {
+
+#if defined(NDS_CARTRIDGE)
+
+template <typename T>
+inline T read(uint32_t addr) {
+    return *reinterpret_cast<volatile T*>(addr);
+}
+template <typename T>
+inline void write(uint32_t addr, T value) {
+    *reinterpret_cast<volatile T*>(addr) = value;
+}
+// Work accounting for the host model's clock; the real processor just takes its time.
+inline void spend(uint32_t) {}
+// The device address of a pointer: on the device the two are the same thing.
+inline uint32_t address(const volatile void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+// Where the interrupt dispatcher records serviced interrupts for the BIOS wait functions.
+volatile uint32_t& biosIrqFlags();
+// Makes `handler` the routine that runs on every interrupt.
+void setIrqHandler(void (*handler)());
+// BIOS VBlankIntrWait: halts until the dispatcher has flagged a vertical blank.
+void biosWaitForVBlank();
+
+#else
+
+uint8_t read8(uint32_t addr);
+uint16_t read16(uint32_t addr);
+uint32_t read32(uint32_t addr);
+void write8(uint32_t addr, uint8_t value);
+void write16(uint32_t addr, uint16_t value);
+void write32(uint32_t addr, uint32_t value);
+
+template <typename T>
+T read(uint32_t addr) {
+    if constexpr (sizeof(T) == 1) return read8(addr);
+    if constexpr (sizeof(T) == 2) return read16(addr);
+    if constexpr (sizeof(T) == 4) return read32(addr);
+}
+template <typename T>
+void write(uint32_t addr, T value) {
+    if constexpr (sizeof(T) == 1) write8(addr, value);
+    if constexpr (sizeof(T) == 2) write16(addr, value);
+    if constexpr (sizeof(T) == 4) write32(addr, value);
+}
+
+// Charges `cycles` bus cycles (33.51 MHz) of processor work to the model's clock. The drawing
+// and console code call it for their loops, since their stores go straight to memory and the
+// model would otherwise see them take no time at all.
+void spend(uint32_t cycles);
+// The device address of a pointer. The host model keeps the program's memory below 4 GiB, so
+// this is a checked narrowing; a pointer above that is a fault of the caller.
+uint32_t address(const volatile void* p);
+volatile uint32_t& biosIrqFlags();
+void setIrqHandler(void (*handler)());
+void biosWaitForVBlank();
+
+#endif
+
+}  // namespace hw
+
+// One memory-mapped device register of type T at address Addr. Reads and writes go through the
+// lowest layer, so the host model sees each access as the hardware would.
+template <typename T, uint32_t Addr>
+struct IoReg {
+    static constexpr uint32_t address = Addr;
+    operator T() const { return hw::read<T>(Addr); }
+    const IoReg& operator=(T v) const {
+        hw::write<T>(Addr, v);
+        return *this;
+    }
+    const IoReg& operator|=(T v) const { return *this = static_cast<T>(T(*this) | v); }
+    const IoReg& operator&=(T v) const { return *this = static_cast<T>(T(*this) & v); }
+    const IoReg& operator^=(T v) const { return *this = static_cast<T>(T(*this) ^ v); }
+};

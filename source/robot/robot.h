@@ -1,0 +1,53 @@
+#pragma once
+// The game: its state, the placement of a round, input and movement, the message line, the
+// playfield, the title page and the found-kitten sequence.
+#include "nds.h"
+
+constexpr int FIELD_WIDTH = 32;
+constexpr int FIELD_HEIGHT = 23;
+constexpr int BOGUS_COUNT = 20;
+constexpr int MESSAGE_COUNT = 252;
+
+// One thing on the field.
+typedef struct tag_object {
+    s32 x;
+    s32 y;
+    s32 color;  // index into colorTable
+    char character;
+    s32 moveProgress;  // kept in the record; nothing reads or sets it
+} object;
+
+extern object robot, kitten, empty;
+extern object bogus[MESSAGE_COUNT];
+extern s32 bogus_messages[MESSAGE_COUNT];
+extern s32 used_messages[MESSAGE_COUNT];
+// The occupancy grid, screen[x][y]: -1 empty, 0 robot, 1 kitten, 2 + i item i.
+extern s32 screen[FIELD_WIDTH][FIELD_HEIGHT];
+extern s32 kittenFound;
+extern s32 done;
+// The message line: 5 rows of 64, used as one flat string; cells 0..255 hold the text.
+extern char screenMessage[5][64];
+
+// Start-up: seeds the generator from the clock bytes and sets up the displays.
+void gameInit();
+// Places a new round.
+void objectsInit();
+// The per-frame game step.
+void process_game();
+void process_input();
+// Rebuilds the message line from `message`, broken at word boundaries.
+void showMessage(const char* message);
+
+void draw_gamescreen();
+void draw_robot();
+void draw_kitten();
+void draw_bogusobjects();
+void gradientBox(int x0, int y0, int x1, int y1);
+
+void instructions();
+void waitForX();
+void drawBigRobot(int x, int y);
+void drawBigHeart(int x, int y);
+void drawBigKitten(int x, int y);
+
+void foundCinema();

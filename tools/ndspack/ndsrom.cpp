@@ -1,0 +1,547 @@
+#include "ndsrom.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace ndsrom {
+
+namespace {
+
+// Header field positions.
+constexpr std::size_t kOffTitle = 0x000, kOffGameCode = 0x00C, kOffMaker = 0x010;
+constexpr std::size_t kOffUnit = 0x012, kOffSeed = 0x013, kOffCapacity = 0x014;
+constexpr std::size_t kOffRegion = 0x01D, kOffVersion = 0x01E, kOffAutostart = 0x01F;
+constexpr std::size_t kOffArm9 = 0x020, kOffArm7 = 0x030;  // offset, entry, ram, size
+constexpr std::size_t kOffFnt = 0x040, kOffFat = 0x048, kOffOvl9 = 0x050, kOffOvl7 = 0x058;
+constexpr std::size_t kOffRomCtrl = 0x060, kOffRomCtrlKey1 = 0x064, kOffBanner = 0x068;
+constexpr std::size_t kOffSecureCrc = 0x06C, kOffSecureDelay = 0x06E;
+constexpr std::size_t kOffAutoload9 = 0x070, kOffAutoload7 = 0x074, kOffSecureDisable = 0x078;
+constexpr std::size_t kOffTotalSize = 0x080, kOffHeaderSize = 0x084;
+constexpr std::size_t kLogoBegin = 0x0C0, kLogoEnd = 0x15C;  // logo bitmap, end exclusive
+constexpr std::size_t kOffLogoCrc = 0x15C, kOffHeaderCrc = 0x15E;
+
+// Banner field positions.
+constexpr std::size_t kBanVersion = 0x000, kBanCrc = 0x002, kBanBitmap = 0x020;
+constexpr std::size_t kBanPalette = 0x220, kBanTitles = 0x240, kBanTitleBytes = 0x100;
+constexpr std::size_t kBanCrcBegin = 0x020, kBanCrcEnd = 0x840;
+
+constexpr std::uint64_t kCapacityUnit = 128 * 1024;  // capacity n means 128 KiB << n
+constexpr std::uint8_t kMaxCapacity = 15;
+
+void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint16_t get16(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+std::uint64_t get64(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::uint64_t>(get32(b, at)) |
+           (static_cast<std::uint64_t>(get32(b, at + 4)) << 32);
+}
+
+std::uint32_t align_up(std::uint32_t v, std::uint32_t to) {
+    return (v + to - 1) / to * to;
+}
+
+std::string hex(std::uint64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+bool printable(char c) {
+    return c >= 0x20 && c <= 0x7E;
+}
+
+void check_text(std::string_view what, std::string_view text) {
+    for (char c : text) {
+        if (!printable(c)) {
+            throw Error(std::string(what) +
+                        " may hold only printable ASCII characters (found byte " +
+                        hex(static_cast<unsigned char>(c)) + ")");
+        }
+    }
+}
+
+std::uint8_t capacity_for(std::uint64_t bytes) {
+    std::uint8_t n = 0;
+    while ((kCapacityUnit << n) < bytes) ++n;
+    return n;
+}
+
+bool all_zero(std::span<const std::uint8_t> b) {
+    return std::all_of(b.begin(), b.end(), [](std::uint8_t v) { return v == 0; });
+}
+
+std::string fixed_text(std::span<const std::uint8_t> b) {
+    std::string s(b.begin(), b.end());
+    while (!s.empty() && s.back() == '\0') s.pop_back();
+    return s;
+}
+
+Header parse_header(std::span<const std::uint8_t> f) {
+    Header h;
+    h.game_title = fixed_text(f.subspan(kOffTitle, 12));
+    h.game_code = std::string(f.begin() + kOffGameCode, f.begin() + kOffGameCode + 4);
+    h.maker_code = std::string(f.begin() + kOffMaker, f.begin() + kOffMaker + 2);
+    h.unit_code = f[kOffUnit];
+    h.encryption_seed = f[kOffSeed];
+    h.device_capacity = f[kOffCapacity];
+    h.region = f[kOffRegion];
+    h.rom_version = f[kOffVersion];
+    h.autostart = f[kOffAutostart];
+    h.arm9_rom_offset = get32(f, kOffArm9);
+    h.arm9_entry = get32(f, kOffArm9 + 4);
+    h.arm9_ram = get32(f, kOffArm9 + 8);
+    h.arm9_size = get32(f, kOffArm9 + 12);
+    h.arm7_rom_offset = get32(f, kOffArm7);
+    h.arm7_entry = get32(f, kOffArm7 + 4);
+    h.arm7_ram = get32(f, kOffArm7 + 8);
+    h.arm7_size = get32(f, kOffArm7 + 12);
+    h.fnt_offset = get32(f, kOffFnt);
+    h.fnt_size = get32(f, kOffFnt + 4);
+    h.fat_offset = get32(f, kOffFat);
+    h.fat_size = get32(f, kOffFat + 4);
+    h.arm9_overlay_offset = get32(f, kOffOvl9);
+    h.arm9_overlay_size = get32(f, kOffOvl9 + 4);
+    h.arm7_overlay_offset = get32(f, kOffOvl7);
+    h.arm7_overlay_size = get32(f, kOffOvl7 + 4);
+    h.rom_ctrl_normal = get32(f, kOffRomCtrl);
+    h.rom_ctrl_key1 = get32(f, kOffRomCtrlKey1);
+    h.banner_offset = get32(f, kOffBanner);
+    h.secure_area_crc = get16(f, kOffSecureCrc);
+    h.secure_area_delay = get16(f, kOffSecureDelay);
+    h.arm9_autoload_hook = get32(f, kOffAutoload9);
+    h.arm7_autoload_hook = get32(f, kOffAutoload7);
+    h.secure_area_disable = get64(f, kOffSecureDisable);
+    h.total_used_rom_size = get32(f, kOffTotalSize);
+    h.header_size = get32(f, kOffHeaderSize);
+    h.logo_crc = get16(f, kOffLogoCrc);
+    h.header_crc = get16(f, kOffHeaderCrc);
+    h.logo_area_zero = all_zero(f.subspan(kLogoBegin, kLogoEnd - kLogoBegin));
+    h.reserved_zero = all_zero(f.subspan(0x015, 8)) && all_zero(f.subspan(0x088, 0xC0 - 0x088)) &&
+                      all_zero(f.subspan(0x160, 0x200 - 0x160));
+    return h;
+}
+
+// Bytes [offset, offset + size) of the file, or an Error naming `what`.
+std::vector<std::uint8_t> region(std::span<const std::uint8_t> f, std::uint32_t offset,
+                                 std::uint32_t size, std::string_view what) {
+    if (static_cast<std::uint64_t>(offset) + size > f.size()) {
+        throw Error(std::string(what) + " (" + hex(offset) + ", " + hex(size) +
+                    " bytes) lies outside the " + hex(f.size()) + "-byte file");
+    }
+    return {f.begin() + offset, f.begin() + offset + size};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::uint16_t crc16(std::span<const std::uint8_t> data, std::uint16_t initial) {
+    std::uint16_t crc = initial;
+    for (std::uint8_t byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
+                            : static_cast<std::uint16_t>(crc >> 1);
+        }
+    }
+    return crc;
+}
+
+std::array<std::uint8_t, 3> bgr555_to_rgb(std::uint16_t colour) {
+    auto widen = [](unsigned c) { return static_cast<std::uint8_t>((c << 3) | (c >> 2)); };
+    return {widen(colour & 31u), widen((colour >> 5) & 31u), widen((colour >> 10) & 31u)};
+}
+
+std::uint16_t rgb_to_bgr555(std::uint32_t rgb) {
+    const unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return static_cast<std::uint16_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10));
+}
+
+Icon icon_from_picture(std::span<const std::string_view> rows,
+                       std::span<const PictureColour> colours) {
+    if (colours.empty() || colours.size() > 16)
+        throw Error("an icon picture needs 1 to 16 colours");
+    Icon icon;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (colours[j].symbol == colours[i].symbol) {
+                throw Error(std::string("icon colour symbol '") + colours[i].symbol +
+                            "' is used twice");
+            }
+        }
+        icon.palette[i] = rgb_to_bgr555(colours[i].rgb);
+    }
+    if (rows.size() != kIconSide)
+        throw Error("an icon picture has 32 rows, not " + std::to_string(rows.size()));
+    for (int y = 0; y < kIconSide; ++y) {
+        const std::string_view row = rows[static_cast<std::size_t>(y)];
+        if (row.size() != kIconSide) {
+            throw Error("icon row " + std::to_string(y) + " has " + std::to_string(row.size()) +
+                        " characters, not 32");
+        }
+        for (int x = 0; x < kIconSide; ++x) {
+            const char c = row[static_cast<std::size_t>(x)];
+            auto it = std::find_if(colours.begin(), colours.end(),
+                                   [c](const PictureColour& p) { return p.symbol == c; });
+            if (it == colours.end()) {
+                throw Error(std::string("icon row ") + std::to_string(y) + " column " +
+                            std::to_string(x) + ": no colour for '" + c + "'");
+            }
+            icon.pixels[static_cast<std::size_t>(y * kIconSide + x)] =
+                static_cast<std::uint8_t>(it - colours.begin());
+        }
+    }
+    return icon;
+}
+
+std::array<std::uint8_t, 0x200> encode_icon_bitmap(const Icon& icon) {
+    std::array<std::uint8_t, 0x200> out{};
+    std::size_t n = 0;
+    for (int ty = 0; ty < 4; ++ty) {
+        for (int tx = 0; tx < 4; ++tx) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; x += 2) {
+                    const int px = tx * 8 + x, py = ty * 8 + y;
+                    out[n++] = static_cast<std::uint8_t>((icon.at(px, py) & 0xF) |
+                                                         ((icon.at(px + 1, py) & 0xF) << 4));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+Icon decode_icon(std::span<const std::uint8_t> bitmap512, std::span<const std::uint8_t> palette32) {
+    if (bitmap512.size() != 0x200 || palette32.size() != 0x20)
+        throw Error("icon data has the wrong size");
+    Icon icon;
+    std::size_t n = 0;
+    for (int ty = 0; ty < 4; ++ty) {
+        for (int tx = 0; tx < 4; ++tx) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; x += 2) {
+                    const std::uint8_t b = bitmap512[n++];
+                    const std::size_t at =
+                        static_cast<std::size_t>((ty * 8 + y) * kIconSide + tx * 8 + x);
+                    icon.pixels[at] = b & 0xF;
+                    icon.pixels[at + 1] = b >> 4;
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < 16; ++i) icon.palette[i] = get16(palette32, 2 * i);
+    return icon;
+}
+
+std::string icon_to_ppm(const Icon& icon, int scale, std::uint32_t background) {
+    if (scale < 1 || scale > 64) throw Error("icon scale must be 1 to 64");
+    const int side = kIconSide * scale;
+    std::string out = "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
+    const std::array<std::uint8_t, 3> bg{static_cast<std::uint8_t>(background >> 16),
+                                         static_cast<std::uint8_t>(background >> 8),
+                                         static_cast<std::uint8_t>(background)};
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::uint8_t index = icon.at(x / scale, y / scale);
+            const auto rgb = index == 0 ? bg : bgr555_to_rgb(icon.palette[index]);
+            out.append(reinterpret_cast<const char*>(rgb.data()), 3);
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+std::string banner_text(const BuildInput& input) {
+    std::string text = input.title;
+    for (const std::string* line : {&input.subtitle, &input.publisher}) {
+        if (!line->empty()) text += "\n" + *line;
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> build_image(const BuildInput& input) {
+    // Inputs first: nothing is written for an input that cannot be used.
+    if (input.arm9.empty()) throw Error("the ARM9 binary is empty");
+    if (input.arm7.empty()) throw Error("the ARM7 binary is empty");
+    const std::uint32_t arm9_size = align_up(
+        static_cast<std::uint32_t>(std::min<std::size_t>(input.arm9.size(), 0xFFFFFFF0u)), 4);
+    const std::uint32_t arm7_size = align_up(
+        static_cast<std::uint32_t>(std::min<std::size_t>(input.arm7.size(), 0xFFFFFFF0u)), 4);
+    if (arm9_size > kArm9MaxSize) {
+        throw Error("the ARM9 binary is " + std::to_string(input.arm9.size()) + " bytes; at most " +
+                    std::to_string(kArm9MaxSize) + " fit between " + hex(kArm9Ram) + " and " +
+                    hex(kArm9AreaEnd));
+    }
+    if (arm7_size > kArm7MaxSize) {
+        throw Error("the ARM7 binary is " + std::to_string(input.arm7.size()) + " bytes; at most " +
+                    std::to_string(kArm7MaxSize) + " fit between " + hex(kArm7Ram) + " and " +
+                    hex(kArm7WramEnd));
+    }
+    if (input.title.empty()) throw Error("the title is empty");
+    check_text("the title", input.title);
+    check_text("the subtitle", input.subtitle);
+    check_text("the publisher", input.publisher);
+    const std::string text = banner_text(input);
+    if (text.size() > kTitleMaxChars) {
+        throw Error("the banner text is " + std::to_string(text.size()) + " characters; at most " +
+                    std::to_string(kTitleMaxChars) + " fit");
+    }
+    for (std::size_t i = 0; i < input.icon.pixels.size(); ++i) {
+        if (input.icon.pixels[i] > 15)
+            throw Error("icon pixel " + std::to_string(i) + " is not a palette index 0..15");
+    }
+    for (std::uint16_t c : input.icon.palette) {
+        if (c > 0x7FFF) throw Error("icon palette entry " + hex(c) + " is not a BGR555 colour");
+    }
+
+    // Layout.
+    const std::uint32_t arm9_offset = kArm9RomOffset;
+    const std::uint32_t arm7_offset = align_up(arm9_offset + arm9_size, kBlockAlign);
+    const std::uint32_t banner_offset = align_up(arm7_offset + arm7_size, kBlockAlign);
+    const std::uint32_t total = banner_offset + kBannerSlot;
+
+    std::vector<std::uint8_t> rom(total, 0);
+    std::copy(input.arm9.begin(), input.arm9.end(), rom.begin() + arm9_offset);
+    std::copy(input.arm7.begin(), input.arm7.end(), rom.begin() + arm7_offset);
+
+    // Header.
+    for (std::size_t i = 0; i < 12 && i < input.title.size(); ++i) {
+        const char c = input.title[i];
+        rom[kOffTitle + i] = static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    std::copy_n("####", 4, rom.begin() + kOffGameCode);
+    std::copy_n("00", 2, rom.begin() + kOffMaker);
+    rom[kOffUnit] = 0;  // plain DS
+    rom[kOffSeed] = 0;
+    rom[kOffCapacity] = capacity_for(total);
+    rom[kOffRegion] = 0;
+    rom[kOffVersion] = 0;
+    rom[kOffAutostart] = 0;
+    put32(rom, kOffArm9, arm9_offset);
+    put32(rom, kOffArm9 + 4, kArm9Ram);
+    put32(rom, kOffArm9 + 8, kArm9Ram);
+    put32(rom, kOffArm9 + 12, arm9_size);
+    put32(rom, kOffArm7, arm7_offset);
+    put32(rom, kOffArm7 + 4, kArm7Ram);
+    put32(rom, kOffArm7 + 8, kArm7Ram);
+    put32(rom, kOffArm7 + 12, arm7_size);
+    // No file system and no overlays: 0x040..0x05F stay zero.
+    put32(rom, kOffRomCtrl, kRomCtrlNormal);
+    put32(rom, kOffRomCtrlKey1, kRomCtrlKey1);
+    put32(rom, kOffBanner, banner_offset);
+    // No secure area (the ARM9 binary starts at 0x8000), so its CRC stays zero.
+    put16(rom, kOffSecureDelay, kSecureAreaDelay);
+    // Auto-load hooks and the secure-area-disable word stay zero.
+    put32(rom, kOffTotalSize, total);
+    put32(rom, kOffHeaderSize, kHeaderAreaSize);
+    // The logo area stays zero; its CRC is the one of those zeros.
+    put16(rom, kOffLogoCrc, crc16(std::span(rom).subspan(kLogoBegin, kLogoEnd - kLogoBegin)));
+    put16(rom, kOffHeaderCrc, crc16(std::span(rom).subspan(0, kOffHeaderCrc)));
+
+    // Banner.
+    const std::size_t b = banner_offset;
+    put16(rom, b + kBanVersion, 0x0001);
+    const auto bitmap = encode_icon_bitmap(input.icon);
+    std::copy(bitmap.begin(), bitmap.end(),
+              rom.begin() + static_cast<std::ptrdiff_t>(b + kBanBitmap));
+    for (std::size_t i = 0; i < 16; ++i) put16(rom, b + kBanPalette + 2 * i, input.icon.palette[i]);
+    for (std::size_t slot = 0; slot < kTitleSlots; ++slot) {
+        const std::size_t at = b + kBanTitles + slot * kBanTitleBytes;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            put16(rom, at + 2 * i, static_cast<std::uint8_t>(text[i]));
+    }
+    put16(rom, b + kBanCrc,
+          crc16(std::span(rom).subspan(b + kBanCrcBegin, kBanCrcEnd - kBanCrcBegin)));
+    std::fill(rom.begin() + static_cast<std::ptrdiff_t>(b + kBannerSize), rom.end(), 0xFF);
+    return rom;
+}
+
+// ---------------------------------------------------------------------------
+
+Image parse_image(std::span<const std::uint8_t> file) {
+    if (file.size() < kHeaderBytes) {
+        throw Error("the file is " + std::to_string(file.size()) + " bytes, too short for a " +
+                    hex(kHeaderBytes) + "-byte header");
+    }
+    Image img;
+    img.file_size = file.size();
+    img.header = parse_header(file);
+    img.computed_header_crc = crc16(file.subspan(0, kOffHeaderCrc));
+    img.computed_logo_crc = crc16(file.subspan(kLogoBegin, kLogoEnd - kLogoBegin));
+    const Header& h = img.header;
+    img.arm9 = region(file, h.arm9_rom_offset, h.arm9_size, "the ARM9 binary");
+    img.arm7 = region(file, h.arm7_rom_offset, h.arm7_size, "the ARM7 binary");
+    if (h.banner_offset != 0) {
+        const auto raw = region(file, h.banner_offset, kBannerSize, "the banner");
+        const std::span<const std::uint8_t> bn(raw);
+        Banner banner;
+        banner.version = get16(bn, kBanVersion);
+        banner.crc = get16(bn, kBanCrc);
+        banner.icon = decode_icon(bn.subspan(kBanBitmap, 0x200), bn.subspan(kBanPalette, 0x20));
+        for (std::size_t slot = 0; slot < kTitleSlots; ++slot) {
+            std::u16string& t = banner.titles[slot];
+            for (std::size_t i = 0; i < kBanTitleBytes / 2; ++i) {
+                const std::uint16_t unit = get16(bn, kBanTitles + slot * kBanTitleBytes + 2 * i);
+                if (unit == 0) break;
+                t.push_back(static_cast<char16_t>(unit));
+            }
+        }
+        img.computed_banner_crc = crc16(bn.subspan(kBanCrcBegin, kBanCrcEnd - kBanCrcBegin));
+        img.banner = std::move(banner);
+    }
+    return img;
+}
+
+std::vector<std::string> check_image(const Image& img) {
+    std::vector<std::string> bad;
+    const Header& h = img.header;
+    auto need = [&bad](bool ok, std::string message) {
+        if (!ok) bad.push_back(std::move(message));
+    };
+    auto in = [](std::uint64_t v, std::uint64_t lo, std::uint64_t hi) {
+        return v >= lo && v <= hi;
+    };
+
+    need(h.header_crc == img.computed_header_crc, "header CRC " + hex(h.header_crc) +
+                                                      " does not match the computed " +
+                                                      hex(img.computed_header_crc));
+    need(h.logo_crc == img.computed_logo_crc || h.logo_crc == 0,
+         "logo CRC " + hex(h.logo_crc) + " is neither 0 nor the computed " +
+             hex(img.computed_logo_crc));
+
+    need(!h.game_title.empty() && std::all_of(h.game_title.begin(), h.game_title.end(), printable),
+         "the game title is empty or not printable ASCII (padding must be trailing zeros)");
+    need(std::all_of(h.game_code.begin(), h.game_code.end(), printable),
+         "the game code is not printable ASCII");
+    need(std::all_of(h.maker_code.begin(), h.maker_code.end(), printable),
+         "the maker code is not printable ASCII");
+    need(h.unit_code == 0 || h.unit_code == 2 || h.unit_code == 3,
+         "unit code " + hex(h.unit_code) + " is not 0, 2 or 3");
+    need(h.encryption_seed <= 7,
+         "encryption seed select " + hex(h.encryption_seed) + " is above 7");
+    need(h.header_size == kHeaderAreaSize, "header size " + hex(h.header_size) + " is not 0x4000");
+
+    // ARM9: ROM offset 0x4000 and up on a 0x1000 boundary, loaded into main RAM.
+    need(h.arm9_rom_offset >= 0x4000,
+         "ARM9 ROM offset " + hex(h.arm9_rom_offset) + " is below 0x4000");
+    need(h.arm9_rom_offset % 0x1000 == 0,
+         "ARM9 ROM offset " + hex(h.arm9_rom_offset) + " is not a multiple of 0x1000");
+    need(h.arm9_size > 0, "the ARM9 binary is empty");
+    need(h.arm9_size <= kArm9MaxSize, "ARM9 size " + hex(h.arm9_size) + " is above 0x3BFE00");
+    need(in(h.arm9_ram, kArm9Ram, kArm9AreaEnd) &&
+             static_cast<std::uint64_t>(h.arm9_ram) + h.arm9_size <= kArm9AreaEnd,
+         "ARM9 load area " + hex(h.arm9_ram) + "+" + hex(h.arm9_size) +
+             " is not inside 0x2000000..0x23BFE00");
+    need(h.arm9_entry >= h.arm9_ram &&
+             h.arm9_entry < static_cast<std::uint64_t>(h.arm9_ram) + h.arm9_size,
+         "ARM9 entry " + hex(h.arm9_entry) + " is not inside the loaded ARM9 binary");
+    if (in(h.arm9_rom_offset, 0x4000, 0x7FFF)) {
+        // A secure area without its ID: the console overwrites its first 2 KiB.
+        const std::size_t n = std::min<std::size_t>(img.arm9.size(), 0x800);
+        need(all_zero(std::span(img.arm9).first(n)),
+             "the ARM9 binary starts in the secure area but its first 0x800 bytes are not zero");
+    }
+
+    // ARM7: ROM offset 0x8000 and up, loaded into main RAM or ARM7 work RAM.
+    need(h.arm7_rom_offset >= 0x8000,
+         "ARM7 ROM offset " + hex(h.arm7_rom_offset) + " is below 0x8000");
+    need(h.arm7_rom_offset % kBlockAlign == 0,
+         "ARM7 ROM offset " + hex(h.arm7_rom_offset) + " is not a multiple of 0x200");
+    need(h.arm7_size > 0, "the ARM7 binary is empty");
+    const std::uint64_t arm7_end = static_cast<std::uint64_t>(h.arm7_ram) + h.arm7_size;
+    const bool arm7_in_main = in(h.arm7_ram, kArm9Ram, kArm9AreaEnd) && arm7_end <= kArm9AreaEnd;
+    const bool arm7_in_wram = in(h.arm7_ram, kArm7Ram, kArm7WramEnd) && arm7_end <= kArm7WramEnd;
+    need(arm7_in_main || arm7_in_wram,
+         "ARM7 load area " + hex(h.arm7_ram) + "+" + hex(h.arm7_size) +
+             " is inside neither 0x2000000..0x23BFE00 nor 0x37F8000..0x3807E00");
+    need(h.arm7_entry >= h.arm7_ram && h.arm7_entry < arm7_end,
+         "ARM7 entry " + hex(h.arm7_entry) + " is not inside the loaded ARM7 binary");
+    if (arm7_in_main) {
+        const std::uint64_t arm9_end = static_cast<std::uint64_t>(h.arm9_ram) + h.arm9_size;
+        need(arm7_end <= h.arm9_ram || h.arm7_ram >= arm9_end,
+             "the ARM9 and ARM7 load areas overlap in main RAM");
+    }
+
+    // Where things are in the ROM.
+    struct Span {
+        const char* name;
+        std::uint64_t begin, end;
+    };
+    std::vector<Span> spans{
+        {"ARM9 binary", h.arm9_rom_offset, std::uint64_t{h.arm9_rom_offset} + h.arm9_size},
+        {"ARM7 binary", h.arm7_rom_offset, std::uint64_t{h.arm7_rom_offset} + h.arm7_size}};
+    if (h.banner_offset != 0) {
+        need(h.banner_offset >= 0x8000,
+             "banner offset " + hex(h.banner_offset) + " is below 0x8000");
+        spans.push_back({"banner", h.banner_offset, std::uint64_t{h.banner_offset} + kBannerSize});
+    }
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        need(spans[i].end <= h.total_used_rom_size,
+             std::string("the ") + spans[i].name + " ends past the total used ROM size");
+        for (std::size_t j = i + 1; j < spans.size(); ++j) {
+            need(spans[i].end <= spans[j].begin || spans[j].end <= spans[i].begin,
+                 std::string("the ") + spans[i].name + " and the " + spans[j].name +
+                     " overlap in the ROM");
+        }
+    }
+    struct Table {
+        const char* name;
+        std::uint32_t offset, size;
+    };
+    const Table tables[] = {{"file name table", h.fnt_offset, h.fnt_size},
+                            {"file allocation table", h.fat_offset, h.fat_size},
+                            {"ARM9 overlay table", h.arm9_overlay_offset, h.arm9_overlay_size},
+                            {"ARM7 overlay table", h.arm7_overlay_offset, h.arm7_overlay_size}};
+    for (const Table& t : tables) {
+        need(t.size == 0 || std::uint64_t{t.offset} + t.size <= h.total_used_rom_size,
+             std::string("the ") + t.name + " ends past the total used ROM size");
+    }
+    need(h.total_used_rom_size <= img.file_size,
+         "total used ROM size " + hex(h.total_used_rom_size) + " is past the end of the " +
+             hex(img.file_size) + "-byte file");
+    need(h.device_capacity <= kMaxCapacity &&
+             (kCapacityUnit << h.device_capacity) >= h.total_used_rom_size,
+         "device capacity " + std::to_string(h.device_capacity) + " does not hold " +
+             hex(h.total_used_rom_size) + " bytes");
+
+    if (img.banner) {
+        const Banner& bn = *img.banner;
+        need(bn.version == 0x0001 || bn.version == 0x0002 || bn.version == 0x0003 ||
+                 bn.version == 0x0103,
+             "banner version " + hex(bn.version) + " is unknown");
+        need(bn.crc == img.computed_banner_crc, "banner CRC " + hex(bn.crc) +
+                                                    " does not match the computed " +
+                                                    hex(img.computed_banner_crc));
+        for (std::uint16_t c : bn.icon.palette)
+            need(c <= 0x7FFF, "icon palette entry " + hex(c) + " has bit 15 set");
+    }
+    return bad;
+}
+
+std::string to_ascii(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text)
+        out.push_back(c == u'\n' || (c >= 0x20 && c <= 0x7E) ? static_cast<char>(c) : '?');
+    return out;
+}
+
+}  // namespace ndsrom
