@@ -60,32 +60,29 @@ void Engine::drawText(int bg, uint32_t dispcnt, Screen& out) const {
     const uint16_t* pal = palette();
     for (int y = 0; y < kScreenHeight; ++y) {
         const uint32_t ty = (y + vofs) % height;
-        for (int x = 0; x < kScreenWidth; ++x) {
+        uint16_t* row = &out[y * kScreenWidth];
+        // One map entry and one row of its tile serve up to eight pixels.
+        for (int x = -int(hofs & 7); x < kScreenWidth; x += 8) {
             const uint32_t tx = (x + hofs) % width;
-            uint32_t block = (tx >= 256 ? 1 : 0) + (ty >= 256 ? (width == 512 ? 2 : 1) : 0);
-            const uint32_t entryOffset =
-                mapBase + block * 0x800 + (((ty & 255) / 8) * 32 + (tx & 255) / 8) * 2;
-            const uint8_t* e = memory_.background(index_, entryOffset);
+            const uint32_t block = (tx >= 256 ? 1 : 0) + (ty >= 256 ? (width == 512 ? 2 : 1) : 0);
+            const uint8_t* e = memory_.background(
+                index_, mapBase + block * 0x800 + (((ty & 255) / 8) * 32 + (tx & 255) / 8) * 2);
             if (!e) continue;
             const uint16_t entry = read16(e);
-            uint32_t px = tx & 7, py = ty & 7;
-            if (entry & 0x400) px = 7 - px;
-            if (entry & 0x800) py = 7 - py;
+            const uint32_t py = (entry & 0x800) ? 7 - (ty & 7) : (ty & 7);
             const uint32_t tile = entry & 0x3FF;
-            uint32_t index;
-            if (colors256) {
-                const uint8_t* t = memory_.background(index_, charBase + tile * 64 + py * 8 + px);
-                if (!t || *t == 0) continue;
-                index = *t;
-            } else {
-                const uint8_t* t =
-                    memory_.background(index_, charBase + tile * 32 + py * 4 + px / 2);
-                if (!t) continue;
-                const uint32_t v = (px & 1) ? (*t >> 4) : (*t & 15);
-                if (v == 0) continue;
-                index = (entry >> 12) * 16 + v;
+            const uint8_t* t = memory_.background(
+                index_, charBase + (colors256 ? tile * 64 + py * 8 : tile * 32 + py * 4));
+            if (!t) continue;
+            const bool hflip = entry & 0x400;
+            const uint16_t* bank = pal + (colors256 ? 0 : (entry >> 12) * 16);
+            for (int i = 0; i < 8; ++i) {
+                const int sx = x + i;
+                if (unsigned(sx) >= unsigned(kScreenWidth)) continue;
+                const uint32_t px = hflip ? 7 - i : i;
+                const uint32_t v = colors256 ? t[px] : (t[px >> 1] >> ((px & 1) * 4)) & 15;
+                if (v) row[sx] = bank[v] & kWhite;
             }
-            out[y * kScreenWidth + x] = pal[index] & kWhite;
         }
     }
 }
@@ -104,8 +101,30 @@ void Engine::drawBitmap(int bg, Layer type, Screen& out) const {
     const int32_t refx = int32_t(io32(set + regs::REFX) << 4) >> 4;
     const int32_t refy = int32_t(io32(set + regs::REFY) << 4) >> 4;
     const uint16_t* pal = palette();
+    const int bytesPerPixel = type == Layer::Bitmap16 ? 2 : 1;
     for (int y = 0; y < kScreenHeight; ++y) {
         int32_t sx = refx + pb * y, sy = refy + pd * y;
+        uint16_t* row = &out[y * kScreenWidth];
+        // Unrotated and unscaled (the common case): a screen row is one run of a bitmap row.
+        if (pa == 0x100 && pc == 0 && (sx & 0xFF) == 0 && (sy >> 8) >= 0 && (sy >> 8) < height &&
+            (sx >> 8) >= 0 && (sx >> 8) + kScreenWidth <= width) {
+            const uint32_t start = base + uint32_t((sy >> 8) * width + (sx >> 8)) * bytesPerPixel;
+            const uint8_t* first = memory_.background(index_, start);
+            const uint8_t* last =
+                memory_.background(index_, start + (kScreenWidth - 1) * bytesPerPixel);
+            if (first && last == first + (kScreenWidth - 1) * bytesPerPixel) {
+                if (type == Layer::Bitmap16) {
+                    for (int x = 0; x < kScreenWidth; ++x) {
+                        const uint16_t c = read16(first + 2 * x);
+                        if (c & 0x8000) row[x] = c & kWhite;
+                    }
+                } else {
+                    for (int x = 0; x < kScreenWidth; ++x)
+                        if (first[x]) row[x] = pal[first[x]] & kWhite;
+                }
+                continue;
+            }
+        }
         for (int x = 0; x < kScreenWidth; ++x, sx += pa, sy += pc) {
             int32_t tx = sx >> 8, ty = sy >> 8;
             if (wrap) {
@@ -115,15 +134,13 @@ void Engine::drawBitmap(int bg, Layer type, Screen& out) const {
                 continue;
             }
             const uint32_t pixel = uint32_t(ty) * width + uint32_t(tx);
+            const uint8_t* p = memory_.background(index_, base + pixel * bytesPerPixel);
+            if (!p) continue;
             if (type == Layer::Bitmap16) {
-                const uint8_t* p = memory_.background(index_, base + pixel * 2);
-                if (!p) continue;
                 const uint16_t c = read16(p);
-                if (c & 0x8000) out[y * kScreenWidth + x] = c & kWhite;
-            } else {
-                const uint8_t* p = memory_.background(index_, base + pixel);
-                if (!p || *p == 0) continue;
-                out[y * kScreenWidth + x] = pal[*p] & kWhite;
+                if (c & 0x8000) row[x] = c & kWhite;
+            } else if (*p) {
+                row[x] = pal[*p] & kWhite;
             }
         }
     }
@@ -154,18 +171,16 @@ void Engine::compose(Screen& out) const {
     }
 }
 
-void composeScreens(const uint8_t* io, const Memory& memory, Screen& upper, Screen& lower) {
+void composeScreen(const uint8_t* io, const Memory& memory, bool upper, Screen& out) {
     uint16_t powcnt;
     std::memcpy(&powcnt, io + (regs::POWCNT1 - regs::kIoBase), 2);
-    Screen* a = (powcnt & 0x8000) ? &upper : &lower;
-    Screen* b = (powcnt & 0x8000) ? &lower : &upper;
-    if (!(powcnt & 1)) {
-        upper.fill(kBlack);
-        lower.fill(kBlack);
+    const int engine = (powcnt & 0x8000) ? (upper ? 0 : 1) : (upper ? 1 : 0);
+    const uint16_t enginePower = engine == 0 ? 0x0002 : 0x0200;
+    if (!(powcnt & 1) || !(powcnt & enginePower)) {
+        out.fill(kBlack);
         return;
     }
-    if (powcnt & 0x0002) Engine(0, io, memory).compose(*a); else a->fill(kBlack);
-    if (powcnt & 0x0200) Engine(1, io, memory).compose(*b); else b->fill(kBlack);
+    Engine(engine, io, memory).compose(out);
 }
 
 }  // namespace nds

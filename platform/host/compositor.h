@@ -31,7 +31,7 @@ private:
     const Memory& memory_;
 };
 
-// Both screens: which engine drives the upper one follows POWCNT1 bit 15.
-void composeScreens(const uint8_t* io, const Memory& memory, Screen& upper, Screen& lower);
+// One screen: which engine drives the upper one follows POWCNT1 bit 15.
+void composeScreen(const uint8_t* io, const Memory& memory, bool upper, Screen& out);
 
 }  // namespace nds

@@ -268,15 +268,13 @@ void DeviceImpl::runFrame(uint32_t keys) {
     inProgram_ = false;
 }
 
-void DeviceImpl::compose() { composeScreens(io_, memory_, upper_, lower_); }
-
 const Screen& DeviceImpl::upper() {
-    compose();
+    composeScreen(io_, memory_, true, upper_);
     return upper_;
 }
 
 const Screen& DeviceImpl::lower() {
-    compose();
+    composeScreen(io_, memory_, false, lower_);
     return lower_;
 }
 

@@ -72,7 +72,6 @@ private:
     std::vector<uint8_t> programStack_;
 
     Screen upper_{}, lower_{};
-    void compose();
 };
 
 }  // namespace nds

@@ -113,14 +113,6 @@ void Memory::mapBanks(const uint8_t vramcnt[kBanks]) {
     }
 }
 
-const uint8_t* Memory::background(int engine, uint32_t offset) const {
-    const uint32_t slot = offset / kSlotSize;
-    const uint8_t* base = nullptr;
-    if (engine == 0 && slot < kMainBgSlots) base = mainBg_[slot];
-    if (engine == 1 && slot < kSubBgSlots) base = subBg_[slot];
-    return base ? base + offset % kSlotSize : nullptr;
-}
-
 bool Memory::accessible(uint32_t addr, uint32_t size) const {
     const uint64_t end = uint64_t{addr} + size;
     auto within = [&](uint64_t lo, uint64_t hi) { return addr >= lo && end <= hi; };

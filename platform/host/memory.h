@@ -24,7 +24,13 @@ public:
     void mapBanks(const uint8_t vramcnt[kBanks]);
     // Background memory of engine 0 (main) or 1 (sub) at `offset` bytes into its window, or
     // nullptr where no bank is mapped.
-    const uint8_t* background(int engine, uint32_t offset) const;
+    const uint8_t* background(int engine, uint32_t offset) const {
+        const uint32_t slot = offset / kSlotSize;
+        const uint8_t* base = nullptr;
+        if (engine == 0 && slot < kMainBgSlots) base = mainBg_[slot];
+        if (engine == 1 && slot < kSubBgSlots) base = subBg_[slot];
+        return base ? base + offset % kSlotSize : nullptr;
+    }
     // A bank as the LCD controller sees it, for the VRAM display mode.
     const uint8_t* bank(int index) const { return banks_[index]; }
     // True when [addr, addr + size) lies in memory the program may use directly.
