@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include "compositor.h"
 #include "device_impl.h"
@@ -29,6 +32,22 @@ constexpr uint16_t kPowcntAtMain = 0x8203;  // what the start-up code leaves for
 constexpr uint16_t kButtonsIdle = 0x007F;
 
 DeviceImpl* running;
+
+// Under AddressSanitizer every switch between the host's stack and the program's is announced,
+// so that it keeps track of which stack is in use.
+#if defined(__SANITIZE_ADDRESS__)
+struct FiberSwitch {
+    void* fakeStack = nullptr;
+    FiberSwitch(const void* bottom, size_t size) {
+        __sanitizer_start_switch_fiber(&fakeStack, bottom, size);
+    }
+    ~FiberSwitch() { __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr); }
+};
+#else
+struct FiberSwitch {
+    FiberSwitch(const void*, size_t) {}
+};
+#endif
 
 }  // namespace
 
@@ -117,7 +136,7 @@ uint32_t DeviceImpl::read(uint32_t addr, int size) {
     uint16_t dispstat = uint16_t(io(regs::DISPSTAT, 2) & ~7u);
     if (ln >= regs::kVisibleLines && ln < regs::kLinesPerFrame - 1) dispstat |= 1;
     if (cycle_ % regs::kCyclesPerLine >= 256 * 6) dispstat |= 2;
-    if (ln == ((dispstat >> 8) | ((dispstat & 0x80) << 1))) dispstat |= 4;
+    if (ln == unsigned((dispstat >> 8) | ((dispstat & 0x80) << 1))) dispstat |= 4;
     setIo(regs::DISPSTAT, dispstat, 2);
     setIo(regs::VCOUNT, ln, 2);
     setIo(regs::KEYINPUT - regs::kIoBase, ~keys_ & 0x3FF, 2);
@@ -225,11 +244,17 @@ void DeviceImpl::waitForVBlank() {
 
 void DeviceImpl::programEntry() {
     DeviceImpl& self = *running;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_finish_switch_fiber(nullptr, &self.hostStackBottom_, &self.hostStackSize_);
+#endif
     // As the start-up code does before main: both screens and both 2D engines powered, the
     // main engine on the upper screen.
     self.write(regs::POWCNT1, kPowcntAtMain, 2);
     self.entry_();
     self.ended_ = true;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_start_switch_fiber(nullptr, self.hostStackBottom_, self.hostStackSize_);
+#endif
 }
 
 void DeviceImpl::boot(void (*entry)()) {
@@ -245,7 +270,10 @@ void DeviceImpl::boot(void (*entry)()) {
 void DeviceImpl::yieldToHost() {
     if (!inProgram_) return;
     inProgram_ = false;
-    swapcontext(&programContext_, &hostContext_);
+    {
+        FiberSwitch toHost(hostStackBottom_, hostStackSize_);
+        swapcontext(&programContext_, &hostContext_);
+    }
     inProgram_ = true;
 }
 
@@ -264,7 +292,10 @@ void DeviceImpl::runFrame(uint32_t keys) {
     }
     running = this;
     inProgram_ = true;
-    swapcontext(&hostContext_, &programContext_);
+    {
+        FiberSwitch toProgram(programStack_.data(), programStack_.size());
+        swapcontext(&hostContext_, &programContext_);
+    }
     inProgram_ = false;
 }
 

@@ -70,6 +70,8 @@ private:
     bool ended_ = false;
     ucontext_t hostContext_{}, programContext_{};
     std::vector<uint8_t> programStack_;
+    const void* hostStackBottom_ = nullptr;  // for the sanitizer's stack switches
+    size_t hostStackSize_ = 0;
 
     Screen upper_{}, lower_{};
 };
