@@ -16,7 +16,8 @@ namespace {
 int failures = 0;
 
 void fail(uint64_t refresh, const char* what) {
-    if (++failures <= 10) std::fprintf(stderr, "soak: refresh %llu: %s\n", (unsigned long long)refresh, what);
+    if (++failures <= 10)
+        std::fprintf(stderr, "soak: refresh %llu: %s\n", (unsigned long long)refresh, what);
 }
 
 // The grid holds 0 on the robot, 1 on the kitten, 2 + i on item i and -1 elsewhere, so no two
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     for (uint64_t r = 0; r < refreshes; ++r) {
         // Change the held keys now and then; START often enough to get through many kittens.
         if (random() % 6 == 0) {
-            keys = (random() % 8 == 0) ? KEY_START : (1u << (random() % 12)) | (1u << (random() % 12));
+            keys =
+                (random() % 8 == 0) ? KEY_START : (1u << (random() % 12)) | (1u << (random() % 12));
         }
         device.runFrame(keys);
         const bool playing = robot.character == '#' && kittenFound == 0;
@@ -75,10 +77,10 @@ int main(int argc, char** argv) {
             ++bumps;
         }
     }
-    std::printf("soak: %llu refreshes, %llu rounds, %llu kittens found, %llu message changes, "
-                "%llu refreshes checked, %d faults\n",
-                (unsigned long long)refreshes, (unsigned long long)rounds,
-                (unsigned long long)kittens, (unsigned long long)bumps,
-                (unsigned long long)checked, failures);
+    std::printf(
+        "soak: %llu refreshes, %llu rounds, %llu kittens found, %llu message changes, "
+        "%llu refreshes checked, %d faults\n",
+        (unsigned long long)refreshes, (unsigned long long)rounds, (unsigned long long)kittens,
+        (unsigned long long)bumps, (unsigned long long)checked, failures);
     return failures ? 1 : 0;
 }

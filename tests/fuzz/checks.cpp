@@ -1,0 +1,77 @@
+#include "checks.h"
+
+#include <cstring>
+#include <vector>
+
+#include "device.h"
+#include "keyscript.h"
+#include "options.h"
+#include "pg.h"
+#include "robot.h"
+
+namespace fuzz {
+
+std::string checkShowMessage(const uint8_t* data, size_t size) {
+    static bool ready = false;
+    if (!ready) {
+        nds::Device::get().reset();
+        pgInit();
+        ready = true;
+    }
+    const std::string message(reinterpret_cast<const char*>(data),
+                              strnlen(reinterpret_cast<const char*>(data), size));
+    char* cells = &screenMessage[0][0];
+    std::memset(cells, 0, sizeof screenMessage);
+    showMessage(message.c_str());
+    for (size_t i = 256; i < sizeof screenMessage; ++i)
+        if (cells[i] != 0) return "cell " + std::to_string(i) + " was written";
+    if (std::strlen(cells) != 256) return "the printed string is not 256 characters";
+    int breaks = 0;
+    for (size_t i = 0; i < 256; ++i) {
+        const char expected = i < message.size() ? message[i] : ' ';
+        if (cells[i] == '\n' && expected == ' ' && i < message.size()) {
+            ++breaks;
+        } else if (cells[i] != expected) {
+            return "cell " + std::to_string(i) + " does not hold the text";
+        }
+    }
+    if (breaks > 4) return "more than four breaks";
+    return "";
+}
+
+std::string checkKeyScript(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    const auto script = host::parseKeyScript(text, error);
+    if (!script) return error.rfind("line ", 0) == 0 ? "" : "an error that names no line";
+    const auto again = host::parseKeyScript(host::formatKeyScript(*script), error);
+    if (!again) return "the written form does not parse: " + error;
+    if (again->spans.size() != script->spans.size()) return "the round trip lost lines";
+    for (size_t i = 0; i < script->spans.size(); ++i) {
+        const auto &a = script->spans[i], &b = again->spans[i];
+        if (a.first != b.first || a.last != b.last || a.keys != b.keys) return "a line changed";
+    }
+    if (script->clock.has_value() != again->clock.has_value()) return "the clock was lost";
+    return "";
+}
+
+std::string checkHeadlessArgs(const uint8_t* data, size_t size) {
+    std::vector<std::string> args;
+    std::string current;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            args.push_back(current);
+            current.clear();
+        } else {
+            current += char(data[i]);
+        }
+    }
+    if (!current.empty()) args.push_back(current);
+    std::string error;
+    const auto options = host::parseHeadlessOptions(args, error);
+    if (!options && (error.empty() || error.find('\n') != std::string::npos))
+        return "a rejection without a one-line message";
+    return "";
+}
+
+}  // namespace fuzz

@@ -1,0 +1,21 @@
+#pragma once
+// Properties that must hold for any input, shared by the fuzz targets and the regression test
+// that replays the inputs they found. Each returns an empty string when the property holds,
+// else what went wrong.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// The message line, for any string: nothing written past cell 255, at most four breaks, the
+// printed string exactly 256 characters, the text itself in place.
+std::string checkShowMessage(const uint8_t* data, size_t size);
+// Key scripts: either rejected with a message naming a line, or accepted and unchanged by a
+// round trip through the written form.
+std::string checkKeyScript(const uint8_t* data, size_t size);
+// The headless runner's command line (arguments separated by NUL bytes): a clear message or
+// options, never a crash.
+std::string checkHeadlessArgs(const uint8_t* data, size_t size);
+
+}  // namespace fuzz
