@@ -20,6 +20,22 @@ const char* const kHeadlessUsage =
 namespace {
 constexpr uint64_t kMaxRefreshes = 100'000'000;
 
+// An argument as it may be shown in a one-line message: control bytes written as \xNN.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 32 && c != 127) {
+            out += char(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::optional<uint64_t> parseCount(const std::string& text) {
     uint64_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -41,11 +57,11 @@ std::optional<HeadlessOptions> parseHeadlessOptions(const std::vector<std::strin
             continue;
         }
         if (!takesValue) {
-            error = "unknown argument '" + arg + "'";
+            error = "unknown argument '" + shown(arg) + "'";
             return std::nullopt;
         }
         if (i + 1 >= args.size()) {
-            error = arg + " needs a value";
+            error = shown(arg) + " needs a value";
             return std::nullopt;
         }
         const std::string& value = args[++i];
@@ -53,7 +69,7 @@ std::optional<HeadlessOptions> parseHeadlessOptions(const std::vector<std::strin
             const auto n = parseCount(value);
             if (!n || (arg == "--refreshes" && *n == 0)) {
                 error = arg + " wants a whole number from " + (arg == "--shot" ? "0" : "1") +
-                        " to 100000000, got '" + value + "'";
+                        " to 100000000, got '" + shown(value) + "'";
                 return std::nullopt;
             }
             if (arg == "--refreshes")
@@ -63,7 +79,7 @@ std::optional<HeadlessOptions> parseHeadlessOptions(const std::vector<std::strin
         } else if (arg == "--clock") {
             o.clock = parseClock(value);
             if (!o.clock) {
-                error = "--clock wants HH:MM:SS, got '" + value + "'";
+                error = "--clock wants HH:MM:SS, got '" + shown(value) + "'";
                 return std::nullopt;
             }
         } else if (arg == "--keys") {

@@ -1,5 +1,6 @@
 #include "compositor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "regs.h"
@@ -10,7 +11,9 @@ namespace {
 constexpr uint16_t kWhite = 0x7FFF;
 constexpr uint16_t kBlack = 0;
 
-uint16_t read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t read16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 }  // namespace
 
@@ -34,8 +37,8 @@ const uint16_t* Engine::palette() const {
 Engine::Layer Engine::layerType(int bg, uint32_t dispcnt) const {
     if (!(dispcnt & (0x100u << bg))) return Layer::None;
     const uint32_t mode = dispcnt & 7;
-    const bool text = bg < 2 || (bg == 2 && (mode == 0 || mode == 1 || mode == 3)) ||
-                      (bg == 3 && mode == 0);
+    const bool text =
+        bg < 2 || (bg == 2 && (mode == 0 || mode == 1 || mode == 3)) || (bg == 3 && mode == 0);
     if (text) return Layer::Text;
     const bool extended = (bg == 2 && mode == 5) || (bg == 3 && mode >= 3 && mode <= 5);
     if (!extended) return Layer::None;  // plain affine tile maps are not modelled
@@ -114,10 +117,10 @@ void Engine::drawBitmap(int bg, Layer type, Screen& out) const {
                 memory_.background(index_, start + (kScreenWidth - 1) * bytesPerPixel);
             if (first && last == first + (kScreenWidth - 1) * bytesPerPixel) {
                 if (type == Layer::Bitmap16) {
-                    for (int x = 0; x < kScreenWidth; ++x) {
-                        const uint16_t c = read16(first + 2 * x);
-                        if (c & 0x8000) row[x] = c & kWhite;
-                    }
+                    uint16_t src[kScreenWidth];
+                    std::memcpy(src, first, sizeof src);
+                    for (int x = 0; x < kScreenWidth; ++x)
+                        row[x] = (src[x] & 0x8000) ? uint16_t(src[x] & kWhite) : row[x];
                 } else {
                     for (int x = 0; x < kScreenWidth; ++x)
                         if (first[x]) row[x] = pal[first[x]] & kWhite;
@@ -146,7 +149,62 @@ void Engine::drawBitmap(int bg, Layer type, Screen& out) const {
     }
 }
 
-void Engine::compose(Screen& out) const {
+void Engine::appendMemory(std::vector<uint8_t>& out, uint32_t offset, uint32_t size) const {
+    const uint32_t end = offset + size;
+    while (offset < end) {
+        const uint32_t piece =
+            std::min(end - offset, Memory::kSlotSize - offset % Memory::kSlotSize);
+        const uint8_t* p = memory_.background(index_, offset);
+        out.push_back(p != nullptr);
+        if (p) out.insert(out.end(), p, p + piece);
+        offset += piece;
+    }
+}
+
+void Engine::gatherInputs(std::vector<uint8_t>& out) const {
+    out.clear();
+    const uint8_t* regsBlock = io_ + (regs::kEngineBase[index_] - regs::kIoBase);
+    out.insert(out.end(), regsBlock, regsBlock + 0x70);
+    const auto* pal = reinterpret_cast<const uint8_t*>(palette());
+    out.insert(out.end(), pal, pal + 512);
+    const uint32_t dispcnt = io32(regs::DISPCNT);
+    for (int bg = 0; bg < 4; ++bg) {
+        const Layer type = layerType(bg, dispcnt);
+        const uint16_t cnt = io16(regs::BG0CNT + 2 * bg);
+        if (type == Layer::Text) {
+            uint32_t charBase = ((cnt >> 2) & 15) * 0x4000, mapBase = ((cnt >> 8) & 31) * 0x800;
+            if (index_ == 0) {
+                charBase += ((dispcnt >> 24) & 7) * 0x10000;
+                mapBase += ((dispcnt >> 27) & 7) * 0x10000;
+            }
+            static constexpr uint32_t kMapBlocks[4] = {1, 2, 2, 4};
+            appendMemory(out, mapBase, 0x800 * kMapBlocks[cnt >> 14]);
+            appendMemory(out, charBase, (cnt & 0x80) ? 0x10000 : 0x8000);
+        } else if (type == Layer::Bitmap8 || type == Layer::Bitmap16) {
+            static constexpr uint32_t kPixels[4] = {128 * 128, 256 * 256, 512 * 256, 512 * 512};
+            appendMemory(out, ((cnt >> 8) & 31) * 0x4000,
+                         kPixels[cnt >> 14] * (type == Layer::Bitmap16 ? 2 : 1));
+        }
+    }
+}
+
+const Screen& Engine::compose() {
+    const uint32_t displayMode = (io32(regs::DISPCNT) >> 16) & 3;
+    if (displayMode == 2) {  // VRAM display reads a bank directly: always drawn afresh
+        render(picture_);
+        valid_ = false;
+        return picture_;
+    }
+    gatherInputs(scratch_);
+    if (!valid_ || scratch_ != inputs_) {
+        render(picture_);
+        inputs_.swap(scratch_);
+        valid_ = true;
+    }
+    return picture_;
+}
+
+void Engine::render(Screen& out) const {
     const uint32_t dispcnt = io32(regs::DISPCNT);
     const uint32_t displayMode = (dispcnt >> 16) & (index_ == 0 ? 3 : 1);
     if (displayMode == 0 || (dispcnt & 0x80)) {  // display off, or forced blank
@@ -171,16 +229,13 @@ void Engine::compose(Screen& out) const {
     }
 }
 
-void composeScreen(const uint8_t* io, const Memory& memory, bool upper, Screen& out) {
+const Screen& Compositor::screen(bool upper) {
     uint16_t powcnt;
-    std::memcpy(&powcnt, io + (regs::POWCNT1 - regs::kIoBase), 2);
+    std::memcpy(&powcnt, io_ + (regs::POWCNT1 - regs::kIoBase), 2);
     const int engine = (powcnt & 0x8000) ? (upper ? 0 : 1) : (upper ? 1 : 0);
     const uint16_t enginePower = engine == 0 ? 0x0002 : 0x0200;
-    if (!(powcnt & 1) || !(powcnt & enginePower)) {
-        out.fill(kBlack);
-        return;
-    }
-    Engine(engine, io, memory).compose(out);
+    if (!(powcnt & 1) || !(powcnt & enginePower)) return black_;
+    return engines_[engine].compose();
 }
 
 }  // namespace nds

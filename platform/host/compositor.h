@@ -4,6 +4,7 @@
 // 3 the extended affine bitmaps (8-bit paletted or 16-bit direct colour), layered by priority
 // over the backdrop (palette entry 0).
 #include <cstdint>
+#include <vector>
 
 #include "memory.h"
 #include "screen.h"
@@ -11,13 +12,19 @@
 namespace nds {
 
 class Engine {
-public:
+   public:
     // index 0 is the main engine (engine A), 1 the sub engine (engine B).
     Engine(int index, const uint8_t* io, const Memory& memory)
         : index_(index), io_(io), memory_(memory) {}
-    void compose(Screen& out) const;
+    // The engine's picture as its registers, palette and memory stand now. When none of what it
+    // reads has changed since the last call, the last picture is returned as it is.
+    const Screen& compose();
 
-private:
+   private:
+    void render(Screen& out) const;
+    // Everything the picture depends on, copied into `out` for comparison.
+    void gatherInputs(std::vector<uint8_t>& out) const;
+    void appendMemory(std::vector<uint8_t>& out, uint32_t offset, uint32_t size) const;
     enum class Layer { None, Text, Bitmap8, Bitmap16 };
     Layer layerType(int bg, uint32_t dispcnt) const;
     void drawText(int bg, uint32_t dispcnt, Screen& out) const;
@@ -29,9 +36,24 @@ private:
     int index_;
     const uint8_t* io_;
     const Memory& memory_;
+    Screen picture_{};
+    bool valid_ = false;
+    std::vector<uint8_t> inputs_, scratch_;
 };
 
-// One screen: which engine drives the upper one follows POWCNT1 bit 15.
-void composeScreen(const uint8_t* io, const Memory& memory, bool upper, Screen& out);
+// Both screens of the device.
+class Compositor {
+   public:
+    Compositor(const uint8_t* io, const Memory& memory)
+        : io_(io), engines_{{0, io, memory}, {1, io, memory}} {}
+    // The upper or lower screen: which engine drives which follows POWCNT1 bit 15; a screen
+    // whose engine or the LCDs are unpowered is black.
+    const Screen& screen(bool upper);
+
+   private:
+    const uint8_t* io_;
+    Engine engines_[2];
+    Screen black_{};
+};
 
 }  // namespace nds

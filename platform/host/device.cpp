@@ -51,7 +51,9 @@ struct FiberSwitch {
 
 }  // namespace
 
-DeviceImpl::DeviceImpl() : programStack_(kProgramStack) { reset({}); }
+DeviceImpl::DeviceImpl() : programStack_(kProgramStack) {
+    reset({});
+}
 
 uint32_t DeviceImpl::io(uint32_t offset, int size) const {
     uint32_t v = 0;
@@ -84,8 +86,8 @@ void DeviceImpl::publishCompanion() {
     auto* ipc = getIPC();
     ipc->heartbeat = ipc->heartbeat + 1;
     ipc->buttons = kButtonsIdle & ~((keys_ >> 10) & 3);
-    const uint64_t seconds = time_.hours * 3600u + time_.minutes * 60u + time_.seconds +
-                             cycle_ / regs::kBusHz;
+    const uint64_t seconds =
+        time_.hours * 3600u + time_.minutes * 60u + time_.seconds + cycle_ / regs::kBusHz;
     ipc->time.rtc.hours = uint8_t(seconds / 3600 % 24);
     ipc->time.rtc.minutes = uint8_t(seconds / 60 % 60);
     ipc->time.rtc.seconds = uint8_t(seconds % 60);
@@ -186,7 +188,9 @@ void DeviceImpl::runDma() {
     uint32_t src = io(regs::DMA3SAD - regs::kIoBase, 4) & ~(width - 1);
     uint32_t dst = io(regs::DMA3DAD - regs::kIoBase, 4) & ~(width - 1);
     const uint32_t srcCtl = (cnt >> 23) & 3, dstCtl = (cnt >> 21) & 3;
-    auto step = [&](uint32_t ctl) { return ctl == 1 ? -int32_t(width) : ctl == 2 ? 0 : int32_t(width); };
+    auto step = [&](uint32_t ctl) {
+        return ctl == 1 ? -int32_t(width) : ctl == 2 ? 0 : int32_t(width);
+    };
     const int32_t srcStep = step(srcCtl), dstStep = step(dstCtl);
     auto span = [&](uint32_t start, int32_t stride) {
         const uint32_t len = (units - 1) * uint32_t(stride < 0 ? -stride : stride) + width;
@@ -197,8 +201,8 @@ void DeviceImpl::runDma() {
     if (!memory_.accessible(s0, sl) || !memory_.accessible(d0, dl))
         fatal("DMA 3 copy touches memory that is not mapped");
     for (uint32_t i = 0; i < units; ++i) {
-        std::memcpy(reinterpret_cast<void*>(uintptr_t{dst}), reinterpret_cast<void*>(uintptr_t{src}),
-                    width);
+        std::memcpy(reinterpret_cast<void*>(uintptr_t{dst}),
+                    reinterpret_cast<void*>(uintptr_t{src}), width);
         src += srcStep;
         dst += dstStep;
     }
@@ -226,9 +230,9 @@ void DeviceImpl::waitForVBlank() {
     setIo(regs::IME - regs::kIoBase, 1, 2);
     biosFlags_ = biosFlags_ & ~regs::IRQ_VBLANK;
     for (;;) {
-        const bool enabled =
-            (io(regs::IE - regs::kIoBase, 4) & regs::IRQ_VBLANK) &&
-            (io(regs::kEngineBase[0] + regs::DISPSTAT - regs::kIoBase, 2) & regs::DISPSTAT_VBLANK_IRQ);
+        const bool enabled = (io(regs::IE - regs::kIoBase, 4) & regs::IRQ_VBLANK) &&
+                             (io(regs::kEngineBase[0] + regs::DISPSTAT - regs::kIoBase, 2) &
+                              regs::DISPSTAT_VBLANK_IRQ);
         if (!enabled || irqHandler_ == nullptr)
             fatal("waiting for a vertical blank with its interrupt off would halt for ever");
         const uint64_t frameStart = cycle_ - cycle_ % regs::kCyclesPerFrame;
@@ -300,13 +304,10 @@ void DeviceImpl::runFrame(uint32_t keys) {
 }
 
 const Screen& DeviceImpl::upper() {
-    composeScreen(io_, memory_, true, upper_);
-    return upper_;
+    return compositor_.screen(true);
 }
-
 const Screen& DeviceImpl::lower() {
-    composeScreen(io_, memory_, false, lower_);
-    return lower_;
+    return compositor_.screen(false);
 }
 
 // ---- The public face ------------------------------------------------------------------------
@@ -316,16 +317,36 @@ Device& Device::get() {
     return device;
 }
 
-Device::Device() : impl_(std::make_unique<DeviceImpl>()) { running = impl_.get(); }
+Device::Device() : impl_(std::make_unique<DeviceImpl>()) {
+    running = impl_.get();
+}
 
-void Device::reset(ClockTime time) { impl_->reset(time); }
-void Device::boot(void (*entry)()) { impl_->boot(entry); }
-void Device::runFrame(uint32_t keys) { impl_->runFrame(keys); }
-const Screen& Device::upper() { return impl_->upper(); }
-const Screen& Device::lower() { return impl_->lower(); }
-uint64_t Device::refreshes() const { return impl_->refreshes(); }
-uint64_t Device::cycles() const { return impl_->cycles(); }
-unsigned Device::line() const { return impl_->line(); }
-bool Device::programEnded() const { return impl_->programEnded(); }
+void Device::reset(ClockTime time) {
+    impl_->reset(time);
+}
+void Device::boot(void (*entry)()) {
+    impl_->boot(entry);
+}
+void Device::runFrame(uint32_t keys) {
+    impl_->runFrame(keys);
+}
+const Screen& Device::upper() {
+    return impl_->upper();
+}
+const Screen& Device::lower() {
+    return impl_->lower();
+}
+uint64_t Device::refreshes() const {
+    return impl_->refreshes();
+}
+uint64_t Device::cycles() const {
+    return impl_->cycles();
+}
+unsigned Device::line() const {
+    return impl_->line();
+}
+bool Device::programEnded() const {
+    return impl_->programEnded();
+}
 
 }  // namespace nds

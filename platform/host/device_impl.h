@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compositor.h"
 #include "device.h"
 #include "memory.h"
 #include "regs.h"
@@ -13,7 +14,7 @@
 namespace nds {
 
 class DeviceImpl {
-public:
+   public:
     // Cost model, in bus cycles (33.51 MHz). The program runs natively; the clock moves only by
     // these charges and by the waits, so two runs with the same keys and clock bytes see the
     // same lines at the same accesses.
@@ -37,11 +38,13 @@ public:
     const Screen& lower();
     uint64_t refreshes() const { return refreshes_; }
     uint64_t cycles() const { return cycle_; }
-    unsigned line() const { return unsigned((cycle_ / regs::kCyclesPerLine) % regs::kLinesPerFrame); }
+    unsigned line() const {
+        return unsigned((cycle_ / regs::kCyclesPerLine) % regs::kLinesPerFrame);
+    }
     bool programEnded() const { return ended_; }
     const Memory& memory() const { return memory_; }
 
-private:
+   private:
     uint32_t io(uint32_t offset, int size) const;
     void setIo(uint32_t offset, uint32_t value, int size);
     void advance(uint64_t cycles);
@@ -73,7 +76,7 @@ private:
     const void* hostStackBottom_ = nullptr;  // for the sanitizer's stack switches
     size_t hostStackSize_ = 0;
 
-    Screen upper_{}, lower_{};
+    Compositor compositor_{io_, memory_};
 };
 
 }  // namespace nds

@@ -61,7 +61,8 @@ Memory::Memory() {
     for (int i = 0; i < kBanks; ++i) {
         fds_[i] = memfd_create("vram-bank", 0);
         if (fds_[i] < 0 || ftruncate(fds_[i], regs::kVramBankSize) != 0) fail("a VRAM bank");
-        void* b = mmap(nullptr, regs::kVramBankSize, PROT_READ | PROT_WRITE, MAP_SHARED, fds_[i], 0);
+        void* b =
+            mmap(nullptr, regs::kVramBankSize, PROT_READ | PROT_WRITE, MAP_SHARED, fds_[i], 0);
         if (b == MAP_FAILED) fail("a VRAM bank");
         banks_[i] = static_cast<uint8_t*>(b);
     }
