@@ -11,9 +11,7 @@ namespace {
 constexpr uint16_t kWhite = 0x7FFF;
 constexpr uint16_t kBlack = 0;
 
-uint16_t read16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
+uint16_t read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 namespace nds {
 
 class Engine {
-   public:
+public:
     // index 0 is the main engine (engine A), 1 the sub engine (engine B).
     Engine(int index, const uint8_t* io, const Memory& memory)
         : index_(index), io_(io), memory_(memory) {}
@@ -20,7 +20,7 @@ class Engine {
     // reads has changed since the last call, the last picture is returned as it is.
     const Screen& compose();
 
-   private:
+private:
     void render(Screen& out) const;
     // Everything the picture depends on, copied into `out` for comparison.
     void gatherInputs(std::vector<uint8_t>& out) const;
@@ -43,14 +43,14 @@ class Engine {
 
 // Both screens of the device.
 class Compositor {
-   public:
+public:
     Compositor(const uint8_t* io, const Memory& memory)
         : io_(io), engines_{{0, io, memory}, {1, io, memory}} {}
     // The upper or lower screen: which engine drives which follows POWCNT1 bit 15; a screen
     // whose engine or the LCDs are unpowered is black.
     const Screen& screen(bool upper);
 
-   private:
+private:
     const uint8_t* io_;
     Engine engines_[2];
     Screen black_{};

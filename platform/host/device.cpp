@@ -51,9 +51,7 @@ struct FiberSwitch {
 
 }  // namespace
 
-DeviceImpl::DeviceImpl() : programStack_(kProgramStack) {
-    reset({});
-}
+DeviceImpl::DeviceImpl() : programStack_(kProgramStack) { reset({}); }
 
 uint32_t DeviceImpl::io(uint32_t offset, int size) const {
     uint32_t v = 0;
@@ -303,12 +301,8 @@ void DeviceImpl::runFrame(uint32_t keys) {
     inProgram_ = false;
 }
 
-const Screen& DeviceImpl::upper() {
-    return compositor_.screen(true);
-}
-const Screen& DeviceImpl::lower() {
-    return compositor_.screen(false);
-}
+const Screen& DeviceImpl::upper() { return compositor_.screen(true); }
+const Screen& DeviceImpl::lower() { return compositor_.screen(false); }
 
 // ---- The public face ------------------------------------------------------------------------
 
@@ -317,36 +311,16 @@ Device& Device::get() {
     return device;
 }
 
-Device::Device() : impl_(std::make_unique<DeviceImpl>()) {
-    running = impl_.get();
-}
+Device::Device() : impl_(std::make_unique<DeviceImpl>()) { running = impl_.get(); }
 
-void Device::reset(ClockTime time) {
-    impl_->reset(time);
-}
-void Device::boot(void (*entry)()) {
-    impl_->boot(entry);
-}
-void Device::runFrame(uint32_t keys) {
-    impl_->runFrame(keys);
-}
-const Screen& Device::upper() {
-    return impl_->upper();
-}
-const Screen& Device::lower() {
-    return impl_->lower();
-}
-uint64_t Device::refreshes() const {
-    return impl_->refreshes();
-}
-uint64_t Device::cycles() const {
-    return impl_->cycles();
-}
-unsigned Device::line() const {
-    return impl_->line();
-}
-bool Device::programEnded() const {
-    return impl_->programEnded();
-}
+void Device::reset(ClockTime time) { impl_->reset(time); }
+void Device::boot(void (*entry)()) { impl_->boot(entry); }
+void Device::runFrame(uint32_t keys) { impl_->runFrame(keys); }
+const Screen& Device::upper() { return impl_->upper(); }
+const Screen& Device::lower() { return impl_->lower(); }
+uint64_t Device::refreshes() const { return impl_->refreshes(); }
+uint64_t Device::cycles() const { return impl_->cycles(); }
+unsigned Device::line() const { return impl_->line(); }
+bool Device::programEnded() const { return impl_->programEnded(); }
 
 }  // namespace nds

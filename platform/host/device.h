@@ -17,7 +17,7 @@ struct ClockTime {
 class DeviceImpl;
 
 class Device {
-   public:
+public:
     // The one device of this process, created on first use.
     static Device& get();
 
@@ -45,7 +45,7 @@ class Device {
 
     DeviceImpl& impl() { return *impl_; }
 
-   private:
+private:
     Device();
     std::unique_ptr<DeviceImpl> impl_;
 };

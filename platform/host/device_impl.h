@@ -14,7 +14,7 @@
 namespace nds {
 
 class DeviceImpl {
-   public:
+public:
     // Cost model, in bus cycles (33.51 MHz). The program runs natively; the clock moves only by
     // these charges and by the waits, so two runs with the same keys and clock bytes see the
     // same lines at the same accesses.
@@ -44,7 +44,7 @@ class DeviceImpl {
     bool programEnded() const { return ended_; }
     const Memory& memory() const { return memory_; }
 
-   private:
+private:
     uint32_t io(uint32_t offset, int size) const;
     void setIo(uint32_t offset, uint32_t value, int size);
     void advance(uint64_t cycles);

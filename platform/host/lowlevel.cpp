@@ -9,32 +9,16 @@
 
 namespace hw {
 namespace {
-nds::DeviceImpl& device() {
-    return nds::Device::get().impl();
-}
+nds::DeviceImpl& device() { return nds::Device::get().impl(); }
 }  // namespace
 
-uint8_t read8(uint32_t addr) {
-    return uint8_t(device().read(addr, 1));
-}
-uint16_t read16(uint32_t addr) {
-    return uint16_t(device().read(addr, 2));
-}
-uint32_t read32(uint32_t addr) {
-    return device().read(addr, 4);
-}
-void write8(uint32_t addr, uint8_t value) {
-    device().write(addr, value, 1);
-}
-void write16(uint32_t addr, uint16_t value) {
-    device().write(addr, value, 2);
-}
-void write32(uint32_t addr, uint32_t value) {
-    device().write(addr, value, 4);
-}
-void spend(uint32_t cycles) {
-    device().spend(cycles);
-}
+uint8_t read8(uint32_t addr) { return uint8_t(device().read(addr, 1)); }
+uint16_t read16(uint32_t addr) { return uint16_t(device().read(addr, 2)); }
+uint32_t read32(uint32_t addr) { return device().read(addr, 4); }
+void write8(uint32_t addr, uint8_t value) { device().write(addr, value, 1); }
+void write16(uint32_t addr, uint16_t value) { device().write(addr, value, 2); }
+void write32(uint32_t addr, uint32_t value) { device().write(addr, value, 4); }
+void spend(uint32_t cycles) { device().spend(cycles); }
 
 uint32_t address(const volatile void* p) {
     const auto a = reinterpret_cast<uintptr_t>(p);
@@ -46,14 +30,8 @@ uint32_t address(const volatile void* p) {
     return uint32_t(a);
 }
 
-volatile uint32_t& biosIrqFlags() {
-    return device().biosIrqFlags();
-}
-void setIrqHandler(void (*handler)()) {
-    device().setIrqHandler(handler);
-}
-void biosWaitForVBlank() {
-    device().waitForVBlank();
-}
+volatile uint32_t& biosIrqFlags() { return device().biosIrqFlags(); }
+void setIrqHandler(void (*handler)()) { device().setIrqHandler(handler); }
+void biosWaitForVBlank() { device().waitForVBlank(); }
 
 }  // namespace hw

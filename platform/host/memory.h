@@ -8,7 +8,7 @@
 namespace nds {
 
 class Memory {
-   public:
+public:
     static constexpr int kBanks = 4;
     static constexpr uint32_t kSlotSize = 0x4000;  // page table granularity: 16 KiB
     static constexpr int kMainBgSlots = 32;        // 512 KiB
@@ -36,7 +36,7 @@ class Memory {
     // True when [addr, addr + size) lies in memory the program may use directly.
     bool accessible(uint32_t addr, uint32_t size) const;
 
-   private:
+private:
     void reserveVram();
     int fds_[kBanks] = {-1, -1, -1, -1};
     uint8_t* banks_[kBanks] = {};
