@@ -147,24 +147,36 @@ void Engine::drawBitmap(int bg, Layer type, Screen& out) const {
     }
 }
 
-void Engine::appendMemory(std::vector<uint8_t>& out, uint32_t offset, uint32_t size) const {
+void Engine::visit(const uint8_t* data, size_t size) {
+    if (cursor_ + size > inputs_.size()) {
+        inputs_.resize(cursor_ + size);
+        same_ = false;
+    }
+    if (!same_ || std::memcmp(&inputs_[cursor_], data, size) != 0) {
+        std::memcpy(&inputs_[cursor_], data, size);
+        same_ = false;
+    }
+    cursor_ += size;
+}
+
+void Engine::visitMemory(uint32_t offset, uint32_t size) {
     const uint32_t end = offset + size;
     while (offset < end) {
         const uint32_t piece =
             std::min(end - offset, Memory::kSlotSize - offset % Memory::kSlotSize);
         const uint8_t* p = memory_.background(index_, offset);
-        out.push_back(p != nullptr);
-        if (p) out.insert(out.end(), p, p + piece);
+        const uint8_t mapped = p != nullptr;
+        visit(&mapped, 1);
+        if (p) visit(p, piece);
         offset += piece;
     }
 }
 
-void Engine::gatherInputs(std::vector<uint8_t>& out) const {
-    out.clear();
-    const uint8_t* regsBlock = io_ + (regs::kEngineBase[index_] - regs::kIoBase);
-    out.insert(out.end(), regsBlock, regsBlock + 0x70);
-    const auto* pal = reinterpret_cast<const uint8_t*>(palette());
-    out.insert(out.end(), pal, pal + 512);
+bool Engine::inputsUnchanged() {
+    cursor_ = 0;
+    same_ = valid_;
+    visit(io_ + (regs::kEngineBase[index_] - regs::kIoBase), 0x70);
+    visit(reinterpret_cast<const uint8_t*>(palette()), 512);
     const uint32_t dispcnt = io32(regs::DISPCNT);
     for (int bg = 0; bg < 4; ++bg) {
         const Layer type = layerType(bg, dispcnt);
@@ -176,14 +188,19 @@ void Engine::gatherInputs(std::vector<uint8_t>& out) const {
                 mapBase += ((dispcnt >> 27) & 7) * 0x10000;
             }
             static constexpr uint32_t kMapBlocks[4] = {1, 2, 2, 4};
-            appendMemory(out, mapBase, 0x800 * kMapBlocks[cnt >> 14]);
-            appendMemory(out, charBase, (cnt & 0x80) ? 0x10000 : 0x8000);
+            visitMemory(mapBase, 0x800 * kMapBlocks[cnt >> 14]);
+            visitMemory(charBase, (cnt & 0x80) ? 0x10000 : 0x8000);
         } else if (type == Layer::Bitmap8 || type == Layer::Bitmap16) {
             static constexpr uint32_t kPixels[4] = {128 * 128, 256 * 256, 512 * 256, 512 * 512};
-            appendMemory(out, ((cnt >> 8) & 31) * 0x4000,
-                         kPixels[cnt >> 14] * (type == Layer::Bitmap16 ? 2 : 1));
+            visitMemory(((cnt >> 8) & 31) * 0x4000,
+                        kPixels[cnt >> 14] * (type == Layer::Bitmap16 ? 2 : 1));
         }
     }
+    if (cursor_ != inputs_.size()) {
+        inputs_.resize(cursor_);
+        same_ = false;
+    }
+    return same_;
 }
 
 const Screen& Engine::compose() {
@@ -193,10 +210,8 @@ const Screen& Engine::compose() {
         valid_ = false;
         return picture_;
     }
-    gatherInputs(scratch_);
-    if (!valid_ || scratch_ != inputs_) {
+    if (!inputsUnchanged()) {
         render(picture_);
-        inputs_.swap(scratch_);
         valid_ = true;
     }
     return picture_;

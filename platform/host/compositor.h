@@ -3,6 +3,7 @@
 // memory as the hardware would: text backgrounds of 4- or 8-bit tiles, and on backgrounds 2 and
 // 3 the extended affine bitmaps (8-bit paletted or 16-bit direct colour), layered by priority
 // over the backdrop (palette entry 0).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,9 +23,12 @@ public:
 
 private:
     void render(Screen& out) const;
-    // Everything the picture depends on, copied into `out` for comparison.
-    void gatherInputs(std::vector<uint8_t>& out) const;
-    void appendMemory(std::vector<uint8_t>& out, uint32_t offset, uint32_t size) const;
+    // Compares everything the picture depends on with the copy kept from the last picture,
+    // updating the copy; true when nothing differed.
+    bool inputsUnchanged();
+    // One piece of those inputs: compared at the cursor, copied where it differs.
+    void visit(const uint8_t* data, size_t size);
+    void visitMemory(uint32_t offset, uint32_t size);
     enum class Layer { None, Text, Bitmap8, Bitmap16 };
     Layer layerType(int bg, uint32_t dispcnt) const;
     void drawText(int bg, uint32_t dispcnt, Screen& out) const;
@@ -38,7 +42,9 @@ private:
     const Memory& memory_;
     Screen picture_{};
     bool valid_ = false;
-    std::vector<uint8_t> inputs_, scratch_;
+    std::vector<uint8_t> inputs_;
+    size_t cursor_ = 0;
+    bool same_ = false;
 };
 
 // Both screens of the device.
