@@ -59,10 +59,22 @@ int main(int argc, char** argv) {
     bool inRound = false;
     char lastMessage[64] = {};
     for (uint64_t r = 0; r < refreshes; ++r) {
-        // Change the held keys now and then; START often enough to get through many kittens.
+        // Change the held keys now and then: random buttons, START often enough to get through
+        // many found kittens, and every other change a step towards the kitten.
         if (random() % 6 == 0) {
-            keys =
-                (random() % 8 == 0) ? KEY_START : (1u << (random() % 12)) | (1u << (random() % 12));
+            const uint32_t pick = random() % 16;
+            if (pick == 0) {
+                keys = KEY_START;
+            } else if (pick < 8) {
+                keys = (1u << (random() % 12)) | (1u << (random() % 12));
+            } else {
+                keys = (kitten.x > robot.x   ? KEY_RIGHT
+                        : kitten.x < robot.x ? KEY_LEFT
+                                             : 0) |
+                       (kitten.y > robot.y   ? KEY_DOWN
+                        : kitten.y < robot.y ? KEY_UP
+                                             : 0);
+            }
         }
         device.runFrame(keys);
         const bool playing = robot.character == '#' && kittenFound == 0;
