@@ -4,7 +4,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-cmake --preset fuzz -G Ninja >/dev/null && cmake --build build-fuzz >/dev/null || exit 2
+cmake --preset fuzz >/dev/null && cmake --build build-fuzz >/dev/null || exit 2
 status=0
 for target in message keyscript args; do
     work=$(mktemp -d)

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake --preset host -G Ninja >/dev/null
+cmake --preset host >/dev/null
 cmake --build build >/dev/null
 if [ -x build/host/desktop/plinthwaveorchid ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/host/desktop/plinthwaveorchid "$@"

@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake --preset host -G Ninja >/dev/null
+cmake --preset host >/dev/null
 cmake --build build
-cmake --preset cartridge -G Ninja >/dev/null
+cmake --preset cartridge >/dev/null
 cmake --build build-cart
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 if [ -x tests/emulator/run.sh ]; then

@@ -68,12 +68,11 @@ int main(int argc, char** argv) {
             } else if (pick < 8) {
                 keys = (1u << (random() % 12)) | (1u << (random() % 12));
             } else {
-                keys = (kitten.x > robot.x   ? KEY_RIGHT
-                        : kitten.x < robot.x ? KEY_LEFT
-                                             : 0) |
-                       (kitten.y > robot.y   ? KEY_DOWN
-                        : kitten.y < robot.y ? KEY_UP
-                                             : 0);
+                auto towards = [](s32 from, s32 to, uint32_t less, uint32_t more) {
+                    return to > from ? more : to < from ? less : 0u;
+                };
+                keys = towards(robot.x, kitten.x, KEY_LEFT, KEY_RIGHT) |
+                       towards(robot.y, kitten.y, KEY_UP, KEY_DOWN);
             }
         }
         device.runFrame(keys);

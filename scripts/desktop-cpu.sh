@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# How much processor time the desktop front end takes: runs it under Xvfb for 10 s on the title
+# page and 10 s walking (arrow keys held by xdotool, left and right in turn), and reports the
+# CPU seconds of the process (user + system, from /proc/PID/stat) over the wall seconds.
+# usage: scripts/desktop-cpu.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+game=$build/host/desktop/plinthwaveorchid
+[ -x "$game" ] || { echo "desktop-cpu: no $game; build first" >&2; exit 2; }
+seconds=10
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+
+"$game" --clock 12:34:56 --screenshot-dir "$work" >/dev/null &
+game_pid=$!
+window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
+xdotool windowfocus --sync "$window"
+sleep 1  # past start-up
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+now() { date +%s.%N; }
+report() {  # name, ticks before, wall time before
+    local t1 w1
+    t1=$(cpu_ticks)
+    w1=$(now)
+    awk -v n="$1" -v c="$(( t1 - $2 ))" -v k="$ticks" -v w0="$3" -v w1="$w1" 'BEGIN {
+        cpu = c / k; wall = w1 - w0
+        printf "%-12s %.2f CPU s over %.2f wall s = %.2f%% of one core\n", n, cpu, wall, 100 * cpu / wall }'
+}
+
+t0=$(cpu_ticks) w0=$(now)
+sleep "$seconds"
+report "title page" "$t0" "$w0"
+
+xdotool keydown Return; sleep 0.3; xdotool keyup Return
+sleep 0.5
+t0=$(cpu_ticks) w0=$(now)
+end=$(( $(date +%s) + seconds ))
+key=Right
+while [ "$(date +%s)" -lt "$end" ]; do
+    xdotool keydown "$key"; sleep 1; xdotool keyup "$key"
+    [ "$key" = Right ] && key=Left || key=Right
+done
+report "walking" "$t0" "$w0"
+
+t0=$(cpu_ticks) w0=$(now)
+sleep "$seconds"
+report "standing" "$t0" "$w0"
