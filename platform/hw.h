@@ -22,11 +22,12 @@ inline void spend(uint32_t) {}
 inline uint32_t address(const volatile void* p) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
 }
-// Where the interrupt dispatcher records serviced interrupts for the BIOS wait functions.
+// The BIOS side of interrupts (platform/cart/lowlevel.cpp). Where the interrupt dispatcher
+// records serviced interrupts for the BIOS wait functions: a word in the data TCM.
 volatile uint32_t& biosIrqFlags();
-// Makes `handler` the routine that runs on every interrupt.
+// Makes `handler` the routine the BIOS calls on every interrupt.
 void setIrqHandler(void (*handler)());
-// BIOS VBlankIntrWait: halts until the dispatcher has flagged a vertical blank.
+// BIOS VBlankIntrWait: halts until the dispatcher has flagged a new vertical blank.
 void biosWaitForVBlank();
 
 #else

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the host programs and the cartridge image, and runs the whole
-# test suite: unit and end-to-end tests under CTest, then the checks in the emulator.
+# test suite under CTest: unit and end-to-end tests, the checks of the cartridge in the emulator,
+# and the same suite once more built with the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,7 +9,8 @@ cmake --preset host >/dev/null
 cmake --build build
 cmake --preset cartridge >/dev/null
 cmake --build build-cart
+# The sanitizer build of the whole suite (ASan + UBSan), then the plain one with the emulator.
+cmake --preset asan >/dev/null
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^emulator\.'
 ctest --test-dir build --output-on-failure -j "$(nproc)"
-if [ -x tests/emulator/run.sh ]; then
-    tests/emulator/run.sh build-cart build
-fi

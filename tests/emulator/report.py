@@ -1,0 +1,46 @@
+"""What the checks print, and where they find and put their files."""
+import os
+import shutil
+
+from emulator import EMULATOR
+
+TOOLS = ["Xvfb", "xdotool", "xwd", "convert", "gdb-multiarch", "timeout"]
+
+
+class Report:
+    def __init__(self):
+        self.failed = 0
+
+    def ok(self, name, detail):
+        print("PASS %s: %s" % (name, detail), flush=True)
+
+    def fail(self, name, detail):
+        self.failed += 1
+        print("FAIL %s: %s" % (name, detail), flush=True)
+
+    def check(self, passed, name, detail):
+        (self.ok if passed else self.fail)(name, detail)
+        return passed
+
+    def info(self, name, detail):
+        print("INFO %s: %s" % (name, detail), flush=True)
+
+
+class Paths:
+    def __init__(self, cart_dir, host_dir):
+        self.image = os.path.join(cart_dir, "plinthwaveorchid.nds")
+        self.elf = os.path.join(cart_dir, "arm9.elf")
+        self.headless = os.path.join(host_dir, "plinthwaveorchid-headless")
+        self.probe = os.path.join(host_dir, "tests", "emulator", "emulator-probe")
+        self.out = os.path.join(cart_dir, "emulator-checks")
+
+    def missing(self):
+        files = [self.image, self.elf, self.headless, self.probe]
+        gone = [f for f in files if not os.path.isfile(f)]
+        gone += [t for t in TOOLS if shutil.which(t) is None]
+        if not os.access(EMULATOR, os.X_OK):
+            gone.append(EMULATOR)
+        return gone
+
+    def file(self, name):
+        return os.path.join(self.out, name)
