@@ -1,0 +1,184 @@
+// The whole program under the headless runner: two runs with the same clock and keys give the
+// same screens, and bad arguments or key scripts end it with code 2 and a message that names the
+// fault.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;  // as waitpid gives it
+    std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A directory of this test's own, removed at the end.
+class Headless : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "headless-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the runner with `args`, its standard output and error going to files in `dir`.
+    Outcome run(const std::vector<std::string>& args) const {
+        std::vector<std::string> all = {HEADLESS_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return {-1, "cannot start " + all[0]};
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {status, readFile(err)};
+    }
+
+    fs::path dir;
+};
+
+bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+// START on the title page, then a walk with the D-pad and the face buttons: the X and Y keys
+// come through the companion, the rest through the key input register.
+constexpr const char* kWalk =
+    "clock 12:34:56\n"
+    "40-45 START\n"
+    "60-120 RIGHT\n"
+    "130-170 X\n"
+    "180-230 DOWN+Y\n"
+    "240-280 LEFT\n";
+const std::vector<int> kShots = {30, 100, 200, 299};
+
+std::vector<std::string> walkArgs(const fs::path& script, const fs::path& out) {
+    std::vector<std::string> args = {"--keys", script.string(), "--refreshes",
+                                     "300",    "--out",         out.string()};
+    for (int s : kShots) {
+        args.push_back("--shot");
+        args.push_back(std::to_string(s));
+    }
+    return args;
+}
+
+TEST_F(Headless, SameClockAndKeysGiveIdenticalScreens) {
+    writeFile(dir / "walk.keys", kWalk);
+    for (const char* name : {"first", "second"}) {
+        fs::create_directory(dir / name);
+        const Outcome r = run(walkArgs(dir / "walk.keys", dir / name));
+        ASSERT_TRUE(exitedWith(r.status, 0)) << r.err;
+    }
+    std::vector<std::string> pictures;
+    for (int s : kShots) {
+        const std::string file = "refresh-" + std::to_string(s) + ".png";
+        const std::string first = readFile(dir / "first" / file);
+        ASSERT_FALSE(first.empty()) << file;
+        EXPECT_EQ(first, readFile(dir / "second" / file)) << file;
+        pictures.push_back(first);
+    }
+    // The pictures carry the run: the title page, then the field as the robot walks.
+    for (size_t i = 1; i < pictures.size(); ++i)
+        EXPECT_NE(pictures[i], pictures[i - 1])
+            << "shots " << kShots[i - 1] << " and " << kShots[i];
+}
+
+TEST_F(Headless, AnotherClockLaysOutAnotherField) {
+    std::string other = kWalk;
+    other.replace(other.find("12:34:56"), 8, "01:02:03");
+    writeFile(dir / "walk.keys", kWalk);
+    writeFile(dir / "other.keys", other);
+    fs::create_directory(dir / "walk");
+    fs::create_directory(dir / "other");
+    ASSERT_TRUE(exitedWith(run(walkArgs(dir / "walk.keys", dir / "walk")).status, 0));
+    ASSERT_TRUE(exitedWith(run(walkArgs(dir / "other.keys", dir / "other")).status, 0));
+    EXPECT_NE(readFile(dir / "walk" / "refresh-100.png"),
+              readFile(dir / "other" / "refresh-100.png"));
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> args;  // "SCRIPT" stands for the path of `script`
+    std::string script;
+    std::string named;  // what the message must name
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+const BadCase kBad[] = {
+    {"UnknownArgument", {"--frobnicate"}, "", "'--frobnicate'"},
+    {"MissingValue", {"--refreshes"}, "", "--refreshes"},
+    {"RefreshesNotANumber", {"--refreshes", "ten"}, "", "'ten'"},
+    {"RefreshesNegative", {"--refreshes", "-5"}, "", "'-5'"},
+    {"RefreshesZero", {"--refreshes", "0"}, "", "--refreshes"},
+    {"ShotNotANumber", {"--shot", "1x"}, "", "'1x'"},
+    {"ShotPastTheEnd", {"--refreshes", "10", "--shot", "10"}, "", "--shot 10"},
+    {"ClockOutOfRange", {"--clock", "24:00:00"}, "", "'24:00:00'"},
+    {"ClockMalformed", {"--clock", "1:2:3"}, "", "'1:2:3'"},
+    {"KeysFileMissing", {"--keys", "/nonexistent/walk.keys"}, "", "/nonexistent/walk.keys"},
+    {"ScriptUnknownKey", {"--keys", "SCRIPT"}, "# walk\n10 START\n20 JUMP\n", "line 3"},
+    {"ScriptBadRefresh", {"--keys", "SCRIPT"}, "\nx1 A\n", "line 2"},
+    {"ScriptBackwardsRange", {"--keys", "SCRIPT"}, "9-3 A\n", "line 1"},
+    {"ScriptNoKeys", {"--keys", "SCRIPT"}, "10 A\n11\n", "line 2"},
+    {"ScriptEmptyKeyName", {"--keys", "SCRIPT"}, "10 A++B\n", "line 1"},
+    {"ScriptExtraWord", {"--keys", "SCRIPT"}, "10 A B\n", "line 1"},
+    {"ScriptBadClock", {"--keys", "SCRIPT"}, "clock 12:61:00\n", "line 1"},
+    {"ScriptSecondClock", {"--keys", "SCRIPT"}, "clock 12:00:00\nclock 13:00:00\n", "line 2"},
+    {"ScriptClockAfterKeys", {"--keys", "SCRIPT"}, "1 A\n2 B\n3 UP\nclock 12:00:00\n", "line 4"},
+    {"ScriptLowerCaseKey", {"--keys", "SCRIPT"}, "5 start\n", "line 1"},
+};
+
+class BadInput : public Headless, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadInput, EndsWithCode2AndNamesTheFault) {
+    const BadCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    for (auto& a : args)
+        if (a == "SCRIPT") {
+            a = (dir / "bad.keys").string();
+            writeFile(a, c.script);
+        }
+    args.insert(args.end(), {"--out", dir.string()});
+    const Outcome r = run(args);
+    EXPECT_TRUE(exitedWith(r.status, 2)) << "status " << r.status << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Headless, BadInput, testing::ValuesIn(kBad));
+
+}  // namespace
