@@ -220,4 +220,37 @@ TEST(GameInputRepeat, HeldDirectionRepeatsEveryFiveSamples) {
     EXPECT_EQ(std::string(&screenMessage[0][0], 18), "Just a pincushion.");
 }
 
+// A description that follows a longer one leaves nothing of it on the console: the rest of a
+// row after a line's newline stays blank.
+TEST(GameInputBump, ANewDescriptionLeavesNothingOfTheLastOne) {
+    gametest::startInProcess();
+    auto indexOf = [](const std::string& text) {
+        for (int m = 0; m < MESSAGE_COUNT; ++m)
+            if (text == messages[m]) return m;
+        ADD_FAILURE() << "not in the catalogue: " << text;
+        return 0;
+    };
+    for (auto& column : screen)
+        for (s32& cell : column) cell = -1;
+    for (auto& it : bogus) it = object{-1, -1, 0, ' ', 0};
+    robot = object{5, 5, 15, '#', 0};
+    kitten = object{-1, -1, 0, ' ', 0};
+    screen[5][5] = 0;
+    bogus[0] = object{6, 5, 2, '&', 0};
+    bogus_messages[0] = indexOf("A geyser sprays water high into the air.");
+    screen[6][5] = 2;
+    bogus[1] = object{4, 5, 3, '%', 0};
+    bogus_messages[1] = indexOf("A patch of mushrooms grows here.");
+    screen[4][5] = 3;
+
+    for (uint32_t keys : {KEY_RIGHT, KEY_LEFT}) {
+        gametest::sampleNewPress(keys);
+        process_input();
+        draw_gamescreen();
+    }
+    EXPECT_EQ(consoleRow(1), padded("A patch of mushrooms grows"));
+    EXPECT_EQ(consoleRow(2), padded("here."));
+    EXPECT_EQ(consoleRow(3), padded(""));
+}
+
 }  // namespace

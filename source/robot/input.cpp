@@ -30,7 +30,10 @@ void process_input() {
     } else if (idx == 1) {
         kittenFound = 1;
     } else if (idx >= 2) {
-        iprintf("\x1b[2J");
+        // The console is cleared once the message line holds the new description: showMessage
+        // begins by redrawing the frame, which prints the previous description, and whatever of
+        // it a shorter line does not cover would stay on the console after a clear made before.
         showMessage(messages[bogus_messages[idx - 2]]);
+        iprintf("\x1b[2J");
     }
 }
