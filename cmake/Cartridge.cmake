@@ -40,7 +40,13 @@ add_executable(arm9
     ${cart_src}/syscalls.c)
 target_include_directories(arm9 PRIVATE ${cart_src})
 target_link_libraries(arm9 PRIVATE game)
-target_link_options(arm9 PRIVATE --specs=nano.specs)
+# newlib-nano: its configuration headers for every ARM9 source, its small C library at link.
+set(NEWLIB_NANO_INCLUDE /usr/include/newlib/nano)
+foreach(lib font platform_shared game arm9)
+    target_include_directories(${lib} SYSTEM BEFORE PRIVATE ${NEWLIB_NANO_INCLUDE})
+endforeach()
+target_link_options(arm9 PRIVATE -nodefaultlibs)
+set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,--start-group -lc_nano -lgcc -Wl,--end-group")
 nds_bare_program(arm9 ${NDS_ARM9_CPU} ${cart_src}/arm9.ld)
 
 # ---- ARM7: the companion, free-standing (no C library) --------------------------------------
