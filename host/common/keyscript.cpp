@@ -68,6 +68,15 @@ uint64_t KeyScript::lastRefresh() const {
     return last;
 }
 
+void KeyScript::record(uint64_t refresh, uint32_t keys) {
+    if (keys == 0) return;
+    if (!spans.empty() && spans.back().last + 1 == refresh && spans.back().keys == keys) {
+        spans.back().last = refresh;
+        return;
+    }
+    spans.push_back({refresh, refresh, keys});
+}
+
 std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& error) {
     KeyScript script;
     std::istringstream in(text);

@@ -29,6 +29,9 @@ struct KeyScript {
     uint32_t keysAt(uint64_t refresh) const;
     // The last refresh any line names, or 0 for none.
     uint64_t lastRefresh() const;
+    // Notes `keys` held during `refresh`, which follows every refresh noted so far: the last
+    // span grows when it ends just before with the same keys. No keys add nothing.
+    void record(uint64_t refresh, uint32_t keys);
 };
 
 // Parses a script; on a fault returns nothing and sets `error` to a message naming the line.

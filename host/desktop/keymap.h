@@ -1,0 +1,42 @@
+#pragma once
+// Which keyboard keys press which DS buttons, read from a small text file:
+//
+//   # comment
+//   START = Return Space        several keys per button, by their SDL key names
+//   SELECT = Right Shift        names may have spaces: the longest name that fits is taken
+//
+// Buttons are named as in key scripts (A B SELECT START RIGHT LEFT UP DOWN R L X Y), in any
+// case; key names too. A button
+// the file names gets exactly the keys it lists; the others keep their defaults.
+#include <SDL_scancode.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+constexpr int kButtons = 12;  // bit i of a key mask is button i
+
+struct KeyMap {
+    std::array<std::vector<SDL_Scancode>, kButtons> keys;
+};
+
+KeyMap defaultKeyMap();
+// Parses a file's text over the defaults; on a fault returns nothing and sets `error` to a
+// message naming the line.
+std::optional<KeyMap> parseKeyMap(const std::string& text, std::string& error);
+// Where the file is looked for: $XDG_CONFIG_HOME/plinthwaveorchid/keys.conf, else
+// $HOME/.config/plinthwaveorchid/keys.conf; empty when neither variable is set.
+std::string keyMapPath();
+// The map from that file, or the defaults when there is none; a faulty file is reported on
+// stderr (with its path and line) and the defaults are used.
+KeyMap loadKeyMap();
+// One line per button, "  START = Return", in the file's own format.
+std::string describeKeyMap(const KeyMap& map);
+
+// The buttons held, from a keyboard state indexed by scancode (as SDL_GetKeyboardState gives).
+uint32_t keyboardMask(const KeyMap& map, const uint8_t* state);
+
+}  // namespace desktop

@@ -1,0 +1,44 @@
+#include "picture.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace desktop {
+
+bool writePng(const std::string& path, const Canvas& canvas, std::string& error) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(canvas.pixels.size() * 3);
+    for (const uint32_t p : canvas.pixels) {
+        rgb.push_back(uint8_t(p >> 16));
+        rgb.push_back(uint8_t(p >> 8));
+        rgb.push_back(uint8_t(p));
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(canvas.width);
+    image.height = png_uint_32(canvas.height);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+        error = "cannot write '" + path + "': " + image.message;
+        return false;
+    }
+    return true;
+}
+
+std::string picturePath(const std::string& dir, std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = dir + "/plinthwaveorchid-" + stamp;
+    std::string path = base + ".png";
+    for (int n = 2; access(path.c_str(), F_OK) == 0; ++n)
+        path = base + "-" + std::to_string(n) + ".png";
+    return path;
+}
+
+}  // namespace desktop

@@ -1,0 +1,48 @@
+#include "play.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "program.h"
+
+namespace desktop {
+
+Play::Play(nds::ClockTime clock, std::string recordPath, bool transcript)
+    : device_(host::powerOn(clock)), recordPath_(std::move(recordPath)) {
+    recorded_.clock = clock;
+    if (transcript) transcript_.emplace();
+}
+
+void Play::step(uint32_t keys) {
+    recorded_.record(refreshes_, keys);
+    device_.runFrame(keys);
+    ++refreshes_;
+    if (!transcript_) return;
+    if (const auto line = transcript_->next()) {
+        std::printf("%s\n", line->c_str());
+        std::fflush(stdout);
+    }
+}
+
+void Play::notePicture(const std::string& path) {
+    const std::string when =
+        refreshes_ == 0 ? "before refresh 0" : "after refresh " + std::to_string(refreshes_ - 1);
+    notes_ += "# picture " + when + ": " + path + "\n";
+}
+
+bool Play::finish(std::string& error) {
+    if (recordPath_.empty()) return true;
+    std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
+    out << host::formatKeyScript(recorded_) << notes_;
+    if (refreshes_ > 0)
+        out << "# the session ended after refresh " << refreshes_ - 1 << " (" << refreshes_
+            << " refreshes)\n";
+    out.close();
+    if (!out) {
+        error = "cannot write the recording '" + recordPath_ + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,55 @@
+#include "transcript.h"
+
+#include <cstdint>
+
+#include "device_impl.h"
+
+namespace desktop {
+namespace {
+
+constexpr uint32_t kConsoleMap = 0x0620F800;
+constexpr int kColumns = 32;
+constexpr int kFirstRow = 1, kLastRow = 9;
+constexpr uint16_t kTextEntry = 0xF000;
+
+// A row's characters; blanks where a cell holds no console character.
+std::string row(const volatile uint16_t* map, int r) {
+    std::string text(kColumns, ' ');
+    for (int c = 0; c < kColumns; ++c) {
+        const uint16_t entry = map[r * kColumns + c];
+        if ((entry & 0xFF00) == kTextEntry && (entry & 0xFF) >= ' ') text[c] = char(entry & 0xFF);
+    }
+    return text;
+}
+
+std::string trimEnd(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+}  // namespace
+
+std::string consoleDescription() {
+    const auto& memory = nds::Device::get().impl().memory();
+    const uint32_t bytes = (kLastRow + 1) * kColumns * 2;
+    if (!memory.accessible(kConsoleMap, bytes)) return "";
+    const auto* map = reinterpret_cast<const volatile uint16_t*>(uintptr_t{kConsoleMap});
+    if (!trimEnd(row(map, 0)).empty()) return "";
+    std::string text;
+    for (int r = kFirstRow; r <= kLastRow; ++r) {
+        const std::string cells = row(map, r);
+        text += cells.back() == ' ' ? trimEnd(cells) + ' ' : cells;
+    }
+    text = trimEnd(text);
+    return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+}
+
+std::optional<std::string> Transcript::next() {
+    std::string now = consoleDescription();
+    if (now == shown_) return std::nullopt;
+    shown_ = std::move(now);
+    if (shown_.empty()) return std::nullopt;
+    return shown_;
+}
+
+}  // namespace desktop

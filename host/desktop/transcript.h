@@ -1,0 +1,24 @@
+#pragma once
+// The descriptions the game shows, read from the console's cells on the lower screen (the map
+// of the sub engine at 0x0620F800, one 16-bit entry 0xF000 | character code per cell).
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+// The text of console rows 1 to 9 as one line, when the console holds a description: row 0
+// blank (the title page's instructions start there) and some text below. Rows that end in a
+// space were broken at a space; a full row runs on into the next.
+std::string consoleDescription();
+
+// Reports each description once, when it first appears.
+class Transcript {
+public:
+    // The description the console shows now, if it was not showing it at the last call.
+    std::optional<std::string> next();
+
+private:
+    std::string shown_;
+};
+
+}  // namespace desktop

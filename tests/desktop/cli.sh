@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The desktop binary from outside, with no display needed: argument faults and the no-display
+# case end with exit code 2 and one line on stderr; a headless replay gives the same pictures as
+# the headless runner, in every layout; a faulty keys.conf is reported by line and the defaults
+# stay; --transcript prints the descriptions shown.
+# usage: tests/desktop/cli.sh BUILD_DIR
+set -u
+build=${1:?usage: cli.sh BUILD_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+data=$here/../data
+messages=$here/../../source/messages.h
+game=$build/host/desktop/plinthwaveorchid
+runner=$build/plinthwaveorchid-headless
+for program in "$game" "$runner"; do
+    [ -x "$program" ] || { echo "FAIL: no $program"; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# refused NAME TEXT ARGS...: the game, run with ARGS in the environment `run_env`, exits with 2,
+# one line on stderr holding TEXT, nothing on stdout.
+run_env=()
+refused() {
+    local name=$1 want=$2 rc
+    shift 2
+    timeout 20 env "${run_env[@]}" "$game" "$@" >"$work/out" 2>"$work/err"
+    rc=$?
+    [ "$rc" -eq 2 ] || fail "$name: exit code $rc, want 2"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: want one line on stderr, got: $(cat "$work/err")"
+    grep -qF -- "$want" "$work/err" || fail "$name: stderr lacks '$want': $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "$name: wrote on stdout: $(cat "$work/out")"
+}
+
+printf 'clock 12:34:56\n40-45 START\n60 LEFT+NORTH\n' >"$work/bad.keys"
+no_display=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+refused unknown "unknown argument '--frobnicate'" --frobnicate
+refused layout "diagonal" --layout diagonal
+refused clock "25:00:00" --clock 25:00:00
+refused no-value "--gap needs a value" --gap
+refused headless-alone "--headless needs --replay" --headless
+refused no-script "missing.keys" --replay "$work/missing.keys" --headless
+refused bad-script "line 3: unknown key 'NORTH'" --replay "$work/bad.keys" --headless
+refused no-picture-dir "is not a directory" --screenshot-dir "$work/none"
+refused no-record-dir "--record" --record "$work/none/session.keys"
+run_env=("${no_display[@]}")
+refused no-display "plinthwaveorchid-headless" --clock 12:34:56
+# A display named but not there: no X server has this number's socket.
+n=4711
+while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+run_env=(-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n")
+refused dead-display "plinthwaveorchid-headless"
+
+# --help: the options, the keys; exit 0.
+env "${no_display[@]}" XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err" ||
+    fail "--help: exit code $?"
+for want in --layout --record --replay --headless --transcript "START = Return" "F12"; do
+    grep -qF -- "$want" "$work/help" || fail "--help lacks '$want'"
+done
+[ ! -s "$work/err" ] || fail "--help wrote on stderr: $(cat "$work/err")"
+
+# keys.conf: a fault is reported with its line and the defaults stay; a good file is used.
+mkdir -p "$work/cfg/plinthwaveorchid"
+printf 'START = Space\nSELECT Tab\n' >"$work/cfg/plinthwaveorchid/keys.conf"
+XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err"
+grep -q "keys.conf: line 2: " "$work/err" || fail "faulty keys.conf: stderr: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "faulty keys.conf: want one line on stderr"
+grep -qF "START = Return" "$work/help" || fail "faulty keys.conf: the defaults should stay"
+printf 'START = Space\nSELECT = Tab Right Shift\n' >"$work/cfg/plinthwaveorchid/keys.conf"
+XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err"
+grep -qF "START = Space" "$work/help" && grep -qF "SELECT = Tab Right Shift" "$work/help" ||
+    fail "keys.conf not used: $(grep '=' "$work/help")"
+
+# A headless replay shows what the headless runner shows, at the script's end and at a chosen
+# refresh.
+mkdir -p "$work/runner" "$work/replay"
+"$runner" --keys "$data/walk.keys" --shot 150 --shot 400 --out "$work/runner" >/dev/null
+"$game" --headless --replay "$data/walk.keys" --screenshot-dir "$work/replay" >"$work/out" ||
+    fail "headless replay: exit code $?"
+[ "$(cat "$work/out")" = "$work/replay/refresh-400.png" ] || fail "headless replay printed $(cat "$work/out")"
+cmp -s "$work/runner/refresh-400.png" "$work/replay/refresh-400.png" ||
+    fail "headless replay differs from the runner at refresh 400"
+"$game" --headless --replay "$data/walk.keys" --refreshes 151 --screenshot-dir "$work/replay" \
+    >/dev/null
+cmp -s "$work/runner/refresh-150.png" "$work/replay/refresh-150.png" ||
+    fail "headless replay differs from the runner at refresh 150"
+
+# Pictures in the other layouts: their size, and the same pixels as the stacked picture's parts.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}'; }
+for layout in side:512x192 upper:256x192 lower:256x192; do
+    mkdir -p "$work/$layout"
+    "$game" --headless --replay "$data/walk.keys" --layout "${layout%%:*}" \
+        --screenshot-dir "$work/$layout" >/dev/null
+    got=$(png_size "$work/$layout/refresh-400.png")
+    [ "$got" = "${layout#*:}" ] || fail "--layout ${layout%%:*}: picture is $got"
+done
+if command -v compare >/dev/null; then
+    stacked=$work/runner/refresh-400.png
+    same() {  # NAME PICTURE CROP-OF-STACKED
+        local ae
+        ae=$(convert "$stacked" -crop "$3" +repage png:- | compare -metric AE "$2" - null: 2>&1)
+        [ "$ae" = 0 ] || fail "$1: $ae pixels differ"
+    }
+    same upper "$work/upper:256x192/refresh-400.png" 256x192+0+0
+    same lower "$work/lower:256x192/refresh-400.png" 256x192+0+192
+    convert \( "$stacked" -crop 256x192+0+0 +repage \) \( "$stacked" -crop 256x192+0+192 +repage \) \
+        +append "$work/side.png"
+    ae=$(compare -metric AE "$work/side:512x192/refresh-400.png" "$work/side.png" null: 2>&1)
+    [ "$ae" = 0 ] || fail "side: $ae pixels differ"
+fi
+
+# --transcript: the walk bumps into one thing; its description, word for word from the
+# catalogue, comes before the picture's path.
+"$game" --headless --replay "$data/walk.keys" --transcript --screenshot-dir "$work/replay" \
+    >"$work/out"
+[ "$(wc -l <"$work/out")" -eq 2 ] || fail "--transcript: want one description: $(cat "$work/out")"
+line=$(head -1 "$work/out")
+grep -qF "\"${line//\"/\\\"}\"," "$messages" || fail "--transcript: '$line' is not a description"
+
+[ "$failures" -eq 0 ] && echo "all passed"
+exit $((failures > 0))

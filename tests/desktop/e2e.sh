@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The desktop game end to end, in a window on a private Xvfb display, played with keys sent by
+# xdotool: the title page shows in the window; START, then one step to the right moves the robot
+# by one cell; the F12 pictures match the headless runner's pictures of the same refreshes (from
+# the recording of the session); the recording replayed headless gives the runner's final
+# screens; P pauses, F9 changes the layout, Escape quits with exit code 0.
+# usage: tests/desktop/e2e.sh BUILD_DIR
+set -u
+build=${1:?usage: e2e.sh BUILD_DIR}
+game=$build/host/desktop/plinthwaveorchid
+runner=$build/plinthwaveorchid-headless
+for tool in Xvfb xdotool import compare convert; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    if [ -n "${E2E_KEEP:-}" ]; then echo "e2e: kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+die() {
+    echo "FAIL: $*"
+    exit 1
+}
+# until_true SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds or time runs out.
+until_true() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+hold() {  # KEY SECONDS: press, hold, let go
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+same_picture() {  # A B: every pixel equal
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+window_shows() {  # PICTURE: the window's content, scaled down, is that picture
+    import -window "$window" "$work/window.png" 2>/dev/null &&
+        convert "$work/window.png" -sample 256x384! "$work/window-small.png" &&
+        same_picture "$work/window-small.png" "$1"
+}
+window_differs() { ! window_shows "$1"; }
+
+# Xvfb picks a free display number itself and writes it to fd 3. Both Xvfb and the game are
+# started under `timeout`, so that they end even if this script is killed.
+timeout 170 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+until_true 10 test -s "$work/display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+mkdir -p "$work/shots" "$work/ref" "$work/replay" "$work/runner"
+timeout 60 "$runner" --clock 12:34:56 --refreshes 120 --out "$work/ref" >/dev/null  # the title page
+timeout 160 "$game" --clock 12:34:56 --screenshot-dir "$work/shots" --record "$work/session.keys" \
+    >"$work/stdout" 2>"$work/stderr" &
+game_pid=$!
+window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
+[ -n "$window" ] || die "no window: $(cat "$work/stderr")"
+
+# The title page, seen in the window: scaled down by the window's whole scale, it is the
+# headless runner's picture.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+scale=$((WIDTH / 256))
+[ "$scale" -ge 2 ] && [ "$WIDTH" -eq $((256 * scale)) ] && [ "$HEIGHT" -eq $((384 * scale)) ] ||
+    fail "window is ${WIDTH}x${HEIGHT}, want 256x384 times a whole scale of at least 2"
+until_true 10 window_shows "$work/ref/refresh-119.png" || fail "the window does not show the title page"
+
+xdotool windowfocus --sync "$window"
+pictures_printed() { grep -c '\.png$' "$work/stdout"; }
+more_pictures_than() { [ "$(pictures_printed)" -gt "$1" ]; }
+picture() {  # presses F12 and waits for one more path on stdout
+    local count
+    count=$(pictures_printed)
+    xdotool key F12
+    until_true 10 more_pictures_than "$count" || return 1
+    tail -1 "$work/stdout"
+}
+hold Return 0.3
+sleep 1
+before=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
+# One step: held for less than the key repeat's delay (5 game frames, 167 ms).
+hold Right 0.08
+sleep 1
+after=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
+
+# The robot moved one cell to the right: what changed lies in two neighbouring cells of one row
+# of the upper screen, and the robot's cell now shows one cell further on.
+one_step() {  # BEFORE AFTER DX: the robot moved by DX (1 or -1) cells from one picture to the next
+    local w h x y cx cy
+    read -r w h x y < <(convert "$1" "$2" -compose difference -composite -trim \
+        -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+')
+    if [ -z "$y" ] || [ $((x / 8 + 1)) -ne $(((x + w - 1) / 8)) ] ||
+        [ $((y / 8)) -ne $(((y + h - 1) / 8)) ] || [ "$y" -ge 192 ]; then
+        echo "the change is not one step of one cell: ${w}x${h} at $x,$y"
+        return 1
+    fi
+    cx=$((x / 8 * 8 + (1 - $3) * 4)) cy=$((y / 8 * 8))  # the robot's cell before the step
+    convert "$1" -crop "8x8+$cx+$cy" +repage "$work/robot-before.png"
+    convert "$2" -crop "8x8+$((cx + 8 * $3))+$cy" +repage "$work/robot-after.png"
+    same_picture "$work/robot-before.png" "$work/robot-after.png" ||
+        { echo "the robot's new cell does not show the robot"; return 1; }
+}
+one_step "$before" "$after" 1 || fail "a short press of Right"
+
+# A key held down goes on working (the keyboard is read as key state, the game repeats it):
+# holding Right moves the robot on, cell after cell, until it is let go.
+moved_on() {
+    local now width
+    now=$(picture) || return 1
+    width=$(convert "$after" "$now" -compose difference -composite -trim -format '%w' info: 2>/dev/null)
+    [ "$width" -gt 16 ]
+}
+xdotool keydown Right
+until_true 10 moved_on || fail "holding Right does not move the robot on"
+xdotool keyup Right
+
+# P pauses: the title bar says so and the window shows the picture darkened; P again goes on
+# and the window shows the game's picture again.
+sleep 0.5
+still=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
+window_shows "$still" || fail "the window does not show what F12 wrote"
+xdotool key p
+until_true 5 sh -c "xdotool getwindowname $window | grep -q paused" || fail "P: no pause shown"
+until_true 5 window_differs "$still" || fail "P: the window is not darkened"
+xdotool key p
+until_true 5 sh -c "xdotool getwindowname $window | grep -qx plinthwaveorchid" ||
+    fail "P again: still paused"
+until_true 5 window_shows "$still" || fail "P again: the window does not show the game"
+
+# A tap shorter than a refresh still counts: the robot steps back left by one cell.
+xdotool key Left
+sleep 0.5
+tapped=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
+one_step "$still" "$tapped" -1 || fail "a tap of Left"
+
+# F9: side by side; the window takes the new shape, the picture its native size.
+xdotool key F9
+until_true 5 sh -c "xdotool getwindowgeometry $window | grep -q 'Geometry: $((512 * scale))x$((192 * scale))'" ||
+    fail "F9: window is $(xdotool getwindowgeometry "$window" | grep Geometry)"
+side=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
+[ "$(identify -format '%wx%h' "$side")" = 512x192 ] || fail "F9: the picture is not 512x192"
+
+xdotool key Escape
+until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || die "Escape did not quit"
+wait "$game_pid"
+rc=$?
+game_pid=""
+[ "$rc" -eq 0 ] || fail "exit code $rc after Escape"
+[ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
+
+# The recording, with the refresh of each picture: the headless runner's pictures of those
+# refreshes are the same (all but the last, side by side, which is only checked for its size).
+grep -q '^clock 12:34:56$' "$work/session.keys" || fail "the recording lacks its clock"
+mapfile -t noted < <(sed -n 's/^# picture after refresh \([0-9]*\): \(.*\)/\1 \2/p' "$work/session.keys")
+[ "${#noted[@]}" -eq "$(pictures_printed)" ] || die "the recording notes ${#noted[@]} pictures"
+shots=() last=0
+for entry in "${noted[@]}"; do
+    shots+=(--shot "${entry%% *}")
+    last=${entry%% *}
+done
+timeout 60 "$runner" --keys "$work/session.keys" "${shots[@]}" --refreshes $((last + 1)) \
+    --out "$work/runner" >/dev/null || die "runner failed"
+for entry in "${noted[@]::${#noted[@]}-1}"; do
+    refresh=${entry%% *} path=${entry#* }
+    same_picture "$path" "$work/runner/refresh-$refresh.png" ||
+        fail "the picture $path differs from the runner's at refresh $refresh"
+done
+# The recording replayed headless ends on the runner's final screens.
+timeout 60 "$game" --headless --replay "$work/session.keys" --screenshot-dir "$work/replay" >"$work/out" ||
+    fail "headless replay: exit code $?"
+timeout 60 "$runner" --keys "$work/session.keys" --out "$work/runner" >"$work/runner-out"
+cmp -s "$(cat "$work/out")" "$(cat "$work/runner-out")" ||
+    fail "headless replay $(cat "$work/out") differs from the runner's $(cat "$work/runner-out")"
+
+[ "$failures" -eq 0 ] && echo "all passed"
+exit $((failures > 0))

@@ -1,0 +1,93 @@
+// The desktop front end's command line: what each option sets, and one clear error naming the
+// argument for each kind of fault.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "desktop/options.h"
+
+namespace {
+
+std::optional<desktop::Options> parse(std::vector<const char*> args, std::string& error) {
+    return desktop::parseOptions(int(args.size()), args.data(), error);
+}
+
+TEST(DesktopOptions, DefaultsWithoutArguments) {
+    std::string error;
+    const auto o = parse({}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->layout, desktop::Layout::Stacked);
+    EXPECT_EQ(o->gap, 0);
+    EXPECT_FALSE(o->clock);
+    EXPECT_EQ(o->screenshotDir, ".");
+    EXPECT_FALSE(o->headless || o->transcript || o->pauseOnFocusLoss || o->help);
+    EXPECT_TRUE(o->recordPath.empty() && o->replayPath.empty());
+}
+
+TEST(DesktopOptions, EveryOptionSetsItsField) {
+    std::string error;
+    const auto o = parse({"--layout", "side", "--gap", "12", "--clock", "23:59:07", "--record",
+                          "r.keys", "--replay", "p.keys", "--headless", "--refreshes", "77",
+                          "--screenshot-dir", "/tmp", "--transcript", "--pause-on-focus-loss"},
+                         error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->layout, desktop::Layout::Side);
+    EXPECT_EQ(o->gap, 12);
+    ASSERT_TRUE(o->clock);
+    EXPECT_EQ(o->clock->hours, 23);
+    EXPECT_EQ(o->clock->minutes, 59);
+    EXPECT_EQ(o->clock->seconds, 7);
+    EXPECT_EQ(o->recordPath, "r.keys");
+    EXPECT_EQ(o->replayPath, "p.keys");
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->refreshes, 77u);
+    EXPECT_EQ(o->screenshotDir, "/tmp");
+    EXPECT_TRUE(o->transcript);
+    EXPECT_TRUE(o->pauseOnFocusLoss);
+}
+
+TEST(DesktopOptions, LayoutNamesAndTheF9Cycle) {
+    const char* names[] = {"stacked", "side", "upper", "lower"};
+    for (int i = 0; i < 4; ++i) {
+        std::string error;
+        const auto o = parse({"--layout", names[i]}, error);
+        ASSERT_TRUE(o) << names[i] << ": " << error;
+        EXPECT_STREQ(desktop::layoutName(o->layout), names[i]);
+        EXPECT_STREQ(desktop::layoutName(desktop::nextLayout(o->layout)), names[(i + 1) % 4]);
+    }
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<const char*> args;
+    const char* mentions;  // the error names the argument at fault
+};
+
+class DesktopBadOptions : public testing::TestWithParam<BadCase> {};
+
+TEST_P(DesktopBadOptions, AreRefusedWithAMessageNamingThem) {
+    std::string error;
+    EXPECT_FALSE(parse(GetParam().args, error));
+    EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+}
+
+const BadCase kBadCases[] = {
+    {"unknown", {"--frobnicate"}, "--frobnicate"},
+    {"layout_name", {"--layout", "diagonal"}, "diagonal"},
+    {"missing_value", {"--layout"}, "--layout needs a value"},
+    {"gap_negative", {"--gap", "-1"}, "-1"},
+    {"gap_too_wide", {"--gap", "257"}, "257"},
+    {"gap_not_a_number", {"--gap", "3x"}, "3x"},
+    {"clock_hour", {"--clock", "24:00:00"}, "24:00:00"},
+    {"clock_form", {"--clock", "1:2:3"}, "1:2:3"},
+    {"record_empty", {"--record", ""}, "--record"},
+    {"headless_without_replay", {"--headless"}, "--replay"},
+    {"refreshes_without_headless", {"--replay", "p.keys", "--refreshes", "10"}, "--headless"},
+    {"refreshes_zero", {"--replay", "p.keys", "--headless", "--refreshes", "0"}, "'0'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopBadOptions, testing::ValuesIn(kBadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

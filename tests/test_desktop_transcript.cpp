@@ -1,0 +1,109 @@
+// The transcript: the descriptions the console shows, read back from its cells, each reported once
+// when it appears, and never the title page's instructions.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/transcript.h"
+#include "messages.h"
+#include "pg.h"
+#include "program.h"
+#include "robot.h"
+
+namespace {
+
+// Every description, printed on a clear console as the playfield drawing prints it, reads back
+// whole: the rows broken at spaces and the rows the console wraps by itself are joined again.
+TEST(DesktopTranscript, EveryDescriptionReadsBackFromTheConsole) {
+    nds::Device::get().reset();
+    pgInit();
+    // Besides the catalogue, words too long for a row, which the console wraps by itself.
+    const char* const kLongWords[] = {
+        "Antidisestablishmentarianism-flavoured-bubblegum lies here.",
+        "It's a sign: Thisisawordlongerthanthirtytwocharacters, really.",
+    };
+    std::vector<const char*> texts(std::begin(messages), std::end(messages));
+    texts.insert(texts.end(), std::begin(kLongWords), std::end(kLongWords));
+    for (const char* text : texts) {
+        showMessage(text);
+        iprintf("\x1b[2J");
+        draw_gamescreen();
+        EXPECT_EQ(desktop::consoleDescription(), text);
+    }
+}
+
+TEST(DesktopTranscript, TheConsoleBeforeSetUpHoldsNone) {
+    nds::Device::get().reset();
+    EXPECT_EQ(desktop::consoleDescription(), "");
+}
+
+// Plays a round, tapping the D-pad so that the robot runs into things, and checks what the
+// transcript reports after each tap against the thing in the cell the robot tried to enter.
+class DesktopTranscriptPlay : public testing::Test {
+protected:
+    void SetUp() override { device = &host::powerOn({12, 34, 56}); }
+
+    // Runs `count` refreshes with `keys` held, collecting what the transcript reports.
+    void run(uint32_t keys, int count) {
+        for (int i = 0; i < count; ++i) {
+            device->runFrame(keys);
+            if (auto line = transcript.next()) reported.push_back(*line);
+        }
+    }
+
+    nds::Device* device = nullptr;
+    desktop::Transcript transcript;
+    std::vector<std::string> reported;
+};
+
+TEST_F(DesktopTranscriptPlay, ReportsEachDescriptionOnceWhenItAppears) {
+    run(0, 60);
+    EXPECT_TRUE(reported.empty()) << "the title page's instructions: " << reported.front();
+    run(KEY_START, 4);
+    run(0, 8);
+    ASSERT_TRUE(reported.empty());
+
+    struct Step {
+        uint32_t key;
+        int dx, dy;
+    };
+    constexpr Step kSteps[] = {
+        {KEY_RIGHT, 1, 0}, {KEY_DOWN, 0, 1}, {KEY_LEFT, -1, 0}, {KEY_UP, 0, -1}};
+    std::string shown;
+    int bumps = 0;
+    // A spiral of growing legs (1, 1, 2, 2, 3, 3, ...) sweeps the field around the start.
+    for (int leg = 0, tap = 0; leg < 40; ++leg, tap = 0) {
+        const Step& s = kSteps[leg % 4];
+        for (; tap < leg / 2 + 1; ++tap) {
+            const int x = robot.x + s.dx, y = robot.y + s.dy;
+            if (x < 0 || y < 0 || x >= FIELD_WIDTH || y >= FIELD_HEIGHT || screen[x][y] == 1)
+                continue;
+            const int code = screen[x][y];
+            reported.clear();
+            run(s.key, 2);  // one game frame: the game samples the keys once in two refreshes
+            run(0, 6);
+            if (code < 2) {
+                EXPECT_TRUE(reported.empty())
+                    << "a step onto an empty cell reported " << reported[0];
+                continue;
+            }
+            ++bumps;
+            const std::string description = messages[bogus_messages[code - 2]];
+            if (description == shown) {
+                EXPECT_TRUE(reported.empty()) << "the same description again: " << description;
+            } else {
+                ASSERT_EQ(reported.size(), 1u) << "after the bump into " << description;
+                EXPECT_EQ(reported[0], description)
+                    << "the console should show the description alone";
+            }
+            shown = description;
+            run(0, 40);  // standing still: nothing more
+            EXPECT_LE(reported.size(), 1u) << reported.back();
+        }
+    }
+    EXPECT_GE(bumps, 5) << "the walk should run into things";
+}
+
+}  // namespace
