@@ -159,6 +159,10 @@ const BadCase kBad[] = {
     {"ScriptSecondClock", {"--keys", "SCRIPT"}, "clock 12:00:00\nclock 13:00:00\n", "line 2"},
     {"ScriptClockAfterKeys", {"--keys", "SCRIPT"}, "1 A\n2 B\n3 UP\nclock 12:00:00\n", "line 4"},
     {"ScriptLowerCaseKey", {"--keys", "SCRIPT"}, "5 start\n", "line 1"},
+    {"KeysIsADirectory", {"--keys", "/tmp"}, "", "'/tmp'"},
+    {"ScriptRefreshTooLarge", {"--keys", "SCRIPT"}, "999999999999 A\n", "line 1"},
+    {"ScriptControlBytesShownEscaped", {"--keys", "SCRIPT"}, "1 A\x1b[2J\n", "'A\\x1b[2J'"},
+    {"ArgumentControlBytesShownEscaped", {"--x\ty"}, "", "'--x\\x09y'"},
 };
 
 class BadInput : public Headless, public testing::WithParamInterface<BadCase> {};

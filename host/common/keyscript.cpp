@@ -1,20 +1,21 @@
 #include "keyscript.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "shown_text.h"
 
 namespace host {
 namespace {
 
-constexpr const char* kKeyNames[12] = {"A",    "B",    "SELECT", "START", "RIGHT", "LEFT",
-                                       "UP",   "DOWN", "R",      "L",     "X",     "Y"};
-constexpr uint64_t kMaxRefresh = 1'000'000'000'000ull;
-
+constexpr const char* kKeyNames[12] = {"A",  "B",    "SELECT", "START", "RIGHT", "LEFT",
+                                       "UP", "DOWN", "R",      "L",     "X",     "Y"};
 std::optional<uint64_t> parseNumber(const std::string& s) {
     uint64_t v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || v > kMaxRefresh)
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || v > kMaxRefreshes)
         return std::nullopt;
     return v;
 }
@@ -94,31 +95,31 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
         std::istringstream words(line);
         std::string first, second, extra;
         words >> first >> second;
-        if (words >> extra) return fail("unexpected '" + extra + "' after the keys");
+        if (words >> extra) return fail("unexpected '" + shown(extra) + "' after the keys");
         if (first == "clock") {
             if (script.clock) return fail("a second clock line");
             if (!script.spans.empty()) return fail("the clock line must come before key lines");
             script.clock = parseClock(second);
-            if (!script.clock) return fail("clock wants HH:MM:SS, got '" + second + "'");
+            if (!script.clock) return fail("clock wants HH:MM:SS, got '" + shown(second) + "'");
             continue;
         }
         KeySpan span{};
         const auto dash = first.find('-');
         const auto a = parseNumber(first.substr(0, dash));
         const auto b = dash == std::string::npos ? a : parseNumber(first.substr(dash + 1));
-        if (!a || !b) return fail("'" + first + "' is not a refresh or a range FIRST-LAST");
-        if (*b < *a) return fail("range '" + first + "' ends before it starts");
+        if (!a || !b) return fail("'" + shown(first) + "' is not a refresh or a range FIRST-LAST");
+        if (*b < *a) return fail("range '" + shown(first) + "' ends before it starts");
         span.first = *a;
         span.last = *b;
-        if (second.empty()) return fail("no keys after '" + first + "'");
+        if (second.empty()) return fail("no keys after '" + shown(first) + "'");
         std::string name;
         std::istringstream names(second);
         while (std::getline(names, name, '+')) {
             const auto key = parseKeyName(name);
-            if (!key) return fail("unknown key '" + name + "'");
+            if (!key) return fail("unknown key '" + shown(name) + "'");
             span.keys |= *key;
         }
-        if (span.keys == 0) return fail("no keys after '" + first + "'");
+        if (span.keys == 0) return fail("no keys after '" + shown(first) + "'");
         script.spans.push_back(span);
     }
     return script;
@@ -127,13 +128,17 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
 std::optional<KeyScript> loadKeyScript(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot read key script '" + path + "'";
+        error = "cannot read key script '" + shown(path) + "'";
         return std::nullopt;
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
+    if (in.bad() || !std::filesystem::is_regular_file(path)) {
+        error = "cannot read key script '" + shown(path) + "'";
+        return std::nullopt;
+    }
     auto script = parseKeyScript(buffer.str(), error);
-    if (!script) error = path + ": " + error;
+    if (!script) error = shown(path) + ": " + error;
     return script;
 }
 
@@ -142,8 +147,8 @@ std::string formatKeyScript(const KeyScript& script) {
     out << "# plinthwaveorchid key script\n";
     if (script.clock) {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", script.clock->hours,
-                      script.clock->minutes, script.clock->seconds);
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", script.clock->hours, script.clock->minutes,
+                      script.clock->seconds);
         out << "clock " << buf << '\n';
     }
     for (const auto& s : script.spans) {

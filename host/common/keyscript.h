@@ -17,6 +17,9 @@
 
 namespace host {
 
+// The most refreshes a run or a script may name: about 19 days of play.
+constexpr uint64_t kMaxRefreshes = 100'000'000;
+
 struct KeySpan {
     uint64_t first, last;  // refreshes, inclusive
     uint32_t keys;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "headless_options.h"
 #include "keyscript.h"
-#include "options.h"
 #include "png_writer.h"
 #include "program.h"
 

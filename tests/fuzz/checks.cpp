@@ -5,7 +5,7 @@
 
 #include "device.h"
 #include "keyscript.h"
-#include "options.h"
+#include "headless_options.h"
 #include "pg.h"
 #include "robot.h"
 

@@ -1,8 +1,9 @@
-#include "options.h"
+#include "headless_options.h"
 
 #include <charconv>
 
 #include "keyscript.h"
+#include "shown_text.h"
 
 namespace host {
 
@@ -18,23 +19,6 @@ const char* const kHeadlessUsage =
     "from A B SELECT START RIGHT LEFT UP DOWN R L X Y; '#' starts a comment.\n";
 
 namespace {
-constexpr uint64_t kMaxRefreshes = 100'000'000;
-
-// An argument as it may be shown in a one-line message: control bytes written as \xNN.
-std::string shown(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 32 && c != 127) {
-            out += char(c);
-        } else {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::optional<uint64_t> parseCount(const std::string& text) {
     uint64_t v = 0;
