@@ -1,9 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "screen.h"
 
 namespace host {
+
+// Writes `width` x `height` pixels of 8-bit red, green and blue, row by row, as a PNG. Returns
+// false and sets `error` when the file cannot be written.
+bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error);
 
 // Writes the two screens as one PNG, the upper above the lower (256 x 384). Returns false and
 // sets `error` when the file cannot be written.

@@ -1,10 +1,11 @@
 #include "picture.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <vector>
+
+#include "png_writer.h"
 
 namespace desktop {
 
@@ -16,17 +17,7 @@ bool writePng(const std::string& path, const Canvas& canvas, std::string& error)
         rgb.push_back(uint8_t(p >> 8));
         rgb.push_back(uint8_t(p));
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(canvas.width);
-    image.height = png_uint_32(canvas.height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        error = "cannot write '" + path + "': " + image.message;
-        return false;
-    }
-    return true;
+    return host::writeRgbPng(path, canvas.width, canvas.height, rgb.data(), error);
 }
 
 std::string picturePath(const std::string& dir, std::time_t when) {
