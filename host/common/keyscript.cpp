@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shown_text.h"
+#include "text.h"
 
 namespace host {
 namespace {
@@ -18,13 +18,6 @@ std::optional<uint64_t> parseNumber(const std::string& s) {
     if (ec != std::errc() || end != s.data() + s.size() || s.empty() || v > kMaxRefreshes)
         return std::nullopt;
     return v;
-}
-
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    const auto e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
 }
 
 }  // namespace
@@ -80,48 +73,38 @@ void KeyScript::record(uint64_t refresh, uint32_t keys) {
 
 std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& error) {
     KeyScript script;
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(number) + ": " + why;
-        return std::nullopt;
-    };
-    while (std::getline(in, raw)) {
-        ++number;
-        const auto hash = raw.find('#');
-        const std::string line = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
-        if (line.empty()) continue;
+    auto take = [&](const std::string& line) -> std::string {
         std::istringstream words(line);
         std::string first, second, extra;
         words >> first >> second;
-        if (words >> extra) return fail("unexpected '" + shown(extra) + "' after the keys");
+        if (words >> extra) return "unexpected '" + shown(extra) + "' after the keys";
         if (first == "clock") {
-            if (script.clock) return fail("a second clock line");
-            if (!script.spans.empty()) return fail("the clock line must come before key lines");
+            if (script.clock) return "a second clock line";
+            if (!script.spans.empty()) return "the clock line must come before key lines";
             script.clock = parseClock(second);
-            if (!script.clock) return fail("clock wants HH:MM:SS, got '" + shown(second) + "'");
-            continue;
+            if (!script.clock) return "clock wants HH:MM:SS, got '" + shown(second) + "'";
+            return "";
         }
         KeySpan span{};
         const auto dash = first.find('-');
         const auto a = parseNumber(first.substr(0, dash));
         const auto b = dash == std::string::npos ? a : parseNumber(first.substr(dash + 1));
-        if (!a || !b) return fail("'" + shown(first) + "' is not a refresh or a range FIRST-LAST");
-        if (*b < *a) return fail("range '" + shown(first) + "' ends before it starts");
+        if (!a || !b) return "'" + shown(first) + "' is not a refresh or a range FIRST-LAST";
+        if (*b < *a) return "range '" + shown(first) + "' ends before it starts";
         span.first = *a;
         span.last = *b;
-        if (second.empty()) return fail("no keys after '" + shown(first) + "'");
         std::string name;
         std::istringstream names(second);
         while (std::getline(names, name, '+')) {
             const auto key = parseKeyName(name);
-            if (!key) return fail("unknown key '" + shown(name) + "'");
+            if (!key) return "unknown key '" + shown(name) + "'";
             span.keys |= *key;
         }
-        if (span.keys == 0) return fail("no keys after '" + shown(first) + "'");
+        if (span.keys == 0) return "no keys after '" + shown(first) + "'";
         script.spans.push_back(span);
-    }
+        return "";
+    };
+    if (!parseLines(text, take, error)) return std::nullopt;
     return script;
 }
 

@@ -11,17 +11,12 @@
 
 #include "keyscript.h"
 #include "nds.h"
+#include "text.h"
 
 namespace desktop {
 namespace {
 
 constexpr int kLongestName = 3;  // words in the longest key name taken apart by spaces
-
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
 
 int buttonIndex(uint32_t bit) {
     int i = 0;
@@ -76,32 +71,26 @@ KeyMap defaultKeyMap() {
 std::optional<KeyMap> parseKeyMap(const std::string& text, std::string& error) {
     KeyMap map = defaultKeyMap();
     std::array<bool, kButtons> named{};
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(number) + ": " + why;
-        return std::nullopt;
-    };
-    while (std::getline(in, raw)) {
-        ++number;
-        const std::string line = trim(raw.substr(0, raw.find('#')));
-        if (line.empty()) continue;
+    auto take = [&](const std::string& line) -> std::string {
         const auto eq = line.find('=');
-        if (eq == std::string::npos) return fail("wants BUTTON = KEY [KEY...], got '" + line + "'");
-        std::string button = trim(line.substr(0, eq));
+        if (eq == std::string::npos)
+            return "wants BUTTON = KEY [KEY...], got '" + host::shown(line) + "'";
+        std::string button = host::trim(line.substr(0, eq));
         for (char& c : button) c = char(std::toupper(static_cast<unsigned char>(c)));
         const auto bit = host::parseKeyName(button);
-        if (!bit) return fail("unknown button '" + button + "'");
+        if (!bit) return "unknown button '" + host::shown(button) + "'";
         const int index = buttonIndex(*bit);
-        if (named[index]) return fail("a second line for " + button);
+        if (named[index]) return "a second line for " + button;
         named[index] = true;
         std::vector<SDL_Scancode> keys;
         std::string bad;
-        if (!parseKeys(line.substr(eq + 1), keys, bad)) return fail("unknown key '" + bad + "'");
-        if (keys.empty()) return fail("no keys for " + button);
+        if (!parseKeys(line.substr(eq + 1), keys, bad))
+            return "unknown key '" + host::shown(bad) + "'";
+        if (keys.empty()) return "no keys for " + button;
         map.keys[index] = keys;
-    }
+        return "";
+    };
+    if (!host::parseLines(text, take, error)) return std::nullopt;
     return map;
 }
 

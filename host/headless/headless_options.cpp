@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "keyscript.h"
-#include "shown_text.h"
+#include "text.h"
 
 namespace host {
 

@@ -1,0 +1,21 @@
+#pragma once
+// Reading text from outside (arguments, key scripts, the keys file) and quoting it in messages.
+#include <functional>
+#include <string>
+
+namespace host {
+
+// `text` with control bytes and DEL written as \xNN, so that it cannot end the line of a message
+// or steer the terminal.
+std::string shown(const std::string& text);
+
+// `text` without the spaces, tabs and carriage returns around it.
+std::string trim(const std::string& text);
+
+// Hands each line of `text` to `take`, without its comment ('#' to the end of the line) and the
+// blanks around it; empty lines are skipped. `take` returns "" to go on, or what is wrong with the
+// line: then `error` becomes "line N: " and that, and parseLines returns false.
+bool parseLines(const std::string& text, const std::function<std::string(const std::string&)>& take,
+                std::string& error);
+
+}  // namespace host
