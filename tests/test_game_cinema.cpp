@@ -27,12 +27,7 @@ ConsoleCursor cursorAfter{-1, -1};
 // The program of these tests: the start-up of the game, one frame of a round with a description
 // on the console and the robot next to the kitten, the round's last key sample, the sequence.
 void cinemaProgram() {
-    powerON(0x020F);
-    irqInit();
-    irqEnable(IRQ_VBLANK);
-    gameInit();
-    lcdSwap();
-    keysSetRepeat(5, 5);
+    startUp();
     robot = object{12, 7, 15, '#', 0};
     kitten = object{13, 7, kKittenColor, kKittenChar, 0};
     for (auto& item : bogus) item = object{-1, -1, 0, ' ', 0};

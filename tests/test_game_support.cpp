@@ -34,12 +34,7 @@ nds::Device& powerOnAtLoad(nds::ClockTime time) {
 void startInProcess(nds::ClockTime time) {
     resetToLoad(time);
     REG_POWCNT1 = 0x8203;  // what the start-up code leaves for main
-    powerON(0x020F);
-    irqInit();
-    irqEnable(IRQ_VBLANK);
-    gameInit();
-    lcdSwap();
-    keysSetRepeat(5, 5);
+    startUp();
 }
 
 int runUntil(uint32_t keys, const std::function<bool()>& reached, int limit) {

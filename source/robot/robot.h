@@ -28,7 +28,10 @@ extern s32 done;
 // The message line: 5 rows of 64, used as one flat string; cells 0..255 hold the text.
 extern char screenMessage[5][64];
 
-// Start-up: seeds the generator from the clock bytes and sets up the displays.
+// Start-up as main does it before the title page: both screens and engines powered, the
+// vertical-blank interrupt on, gameInit, the screens back the right way up, key repeat 5 and 5.
+void startUp();
+// Seeds the generator from the clock bytes and sets up the displays.
 void gameInit();
 // Places a new round.
 void objectsInit();

@@ -21,13 +21,17 @@ void gameInit() {
     pgInit();
 }
 
-int main() {
+void startUp() {
     powerON(0x020F);
     irqInit();
     irqEnable(IRQ_VBLANK);
     gameInit();
     lcdSwap();
     keysSetRepeat(5, 5);
+}
+
+int main() {
+    startUp();
     instructions();
 
     while (!done) {
