@@ -12,5 +12,5 @@ cmake --build build-cart
 # The sanitizer build of the whole suite (ASan + UBSan), then the plain one with the emulator.
 cmake --preset asan >/dev/null
 cmake --build build-asan
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^emulator\.'
+ctest --preset asan -j "$(nproc)" -E '^emulator\.'
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -32,6 +33,8 @@ constexpr uint16_t kPowcntAtMain = 0x8203;  // what the start-up code leaves for
 constexpr uint16_t kButtonsIdle = 0x007F;
 
 DeviceImpl* running;
+
+extern "C" void pwo_context_switch(void** save, void* load);
 
 // Under AddressSanitizer every switch between the host's stack and the program's is announced,
 // so that it keeps track of which stack is in use.
@@ -254,19 +257,29 @@ void DeviceImpl::programEntry() {
     self.write(regs::POWCNT1, kPowcntAtMain, 2);
     self.entry_();
     self.ended_ = true;
+    // The program's stack is never entered again: back to the host for good.
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_start_switch_fiber(nullptr, self.hostStackBottom_, self.hostStackSize_);
 #endif
+    pwo_context_switch(&self.programSp_, self.hostSp_);
 }
 
 void DeviceImpl::boot(void (*entry)()) {
     entry_ = entry;
     started_ = ended_ = false;
-    getcontext(&programContext_);
-    programContext_.uc_stack.ss_sp = programStack_.data();
-    programContext_.uc_stack.ss_size = programStack_.size();
-    programContext_.uc_link = &hostContext_;
-    makecontext(&programContext_, programEntry, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // Frames a program left on this stack when the device was reset are gone.
+    __asan_unpoison_memory_region(programStack_.data(), programStack_.size());
+#endif
+    // The new stack as pwo_context_switch leaves one: six registers, then the address to return
+    // to, with the entry function finding the stack aligned as after a call.
+    auto top =
+        (reinterpret_cast<uintptr_t>(programStack_.data()) + programStack_.size()) & ~uintptr_t{15};
+    auto* frame = reinterpret_cast<uintptr_t*>(top) - 8;
+    for (int i = 0; i < 6; ++i) frame[i] = 0;
+    frame[6] = reinterpret_cast<uintptr_t>(&DeviceImpl::programEntry);
+    frame[7] = 0;
+    programSp_ = frame;
 }
 
 void DeviceImpl::yieldToHost() {
@@ -274,7 +287,7 @@ void DeviceImpl::yieldToHost() {
     inProgram_ = false;
     {
         FiberSwitch toHost(hostStackBottom_, hostStackSize_);
-        swapcontext(&programContext_, &hostContext_);
+        pwo_context_switch(&programSp_, hostSp_);
     }
     inProgram_ = true;
 }
@@ -296,7 +309,7 @@ void DeviceImpl::runFrame(uint32_t keys) {
     inProgram_ = true;
     {
         FiberSwitch toProgram(programStack_.data(), programStack_.size());
-        swapcontext(&hostContext_, &programContext_);
+        pwo_context_switch(&hostSp_, programSp_);
     }
     inProgram_ = false;
 }

@@ -1,8 +1,6 @@
 #pragma once
 // Inside the host device model: the register file, the scanline clock, interrupts, DMA channel
 // 3, the companion's publishing and the program's coroutine.
-#include <ucontext.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -71,7 +69,10 @@ private:
     bool inProgram_ = false;
     bool started_ = false;
     bool ended_ = false;
-    ucontext_t hostContext_{}, programContext_{};
+    // The program runs on a stack of its own; these hold each side's stack pointer while the
+    // other side runs.
+    void* hostSp_ = nullptr;
+    void* programSp_ = nullptr;
     std::vector<uint8_t> programStack_;
     const void* hostStackBottom_ = nullptr;  // for the sanitizer's stack switches
     size_t hostStackSize_ = 0;
