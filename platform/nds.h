@@ -127,13 +127,13 @@ ConsoleCursor consoleCursor();
 // ---- The ARM7 companion's area --------------------------------------------------------------
 // Field offsets are those the companion writes; the game only reads them.
 struct TransferRegion {
-    vu16 touchX, touchY;            // 0x00 (unused)
-    vu16 touchXpx, touchYpx;        // 0x04 (unused)
-    vu16 touchZ1, touchZ2;          // 0x08 (unused)
-    vu16 battery, aux;              // 0x0C (unused)
-    vu32 heartbeat;                 // 0x10: counts the companion's vertical blanks
-    vu16 buttons;                   // 0x14: bit 0 X, bit 1 Y, 0 = pressed
-    union {                         // 0x16
+    vu16 touchX, touchY;      // 0x00 (unused)
+    vu16 touchXpx, touchYpx;  // 0x04 (unused)
+    vu16 touchZ1, touchZ2;    // 0x08 (unused)
+    vu16 battery, aux;        // 0x0C (unused)
+    vu32 heartbeat;           // 0x10: counts the companion's vertical blanks
+    vu16 buttons;             // 0x14: bit 0 X, bit 1 Y, 0 = pressed
+    union {                   // 0x16
         vu8 curtime[8];
         struct {
             vu8 command, year, month, day, weekday;

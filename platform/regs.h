@@ -9,7 +9,7 @@ namespace regs {
 constexpr uint32_t kEngineBase[2] = {0x04000000, 0x04001000};
 
 // Offsets within an engine's block.
-constexpr uint32_t DISPCNT = 0x00;  // 32 bits
+constexpr uint32_t DISPCNT = 0x00;   // 32 bits
 constexpr uint32_t DISPSTAT = 0x04;  // main block only
 constexpr uint32_t VCOUNT = 0x06;    // main block only
 constexpr uint32_t BG0CNT = 0x08;    // BGnCNT at 0x08 + 2n
@@ -21,11 +21,11 @@ constexpr uint32_t PB = 2, PC = 4, PD = 6, REFX = 8, REFY = 12;  // within an af
 
 constexpr uint32_t DMA3SAD = 0x040000D4;
 constexpr uint32_t DMA3DAD = 0x040000D8;
-constexpr uint32_t DMA3CNT = 0x040000DC;  // 32 bits: count in 0..20, enable in bit 31
+constexpr uint32_t DMA3CNT = 0x040000DC;   // 32 bits: count in 0..20, enable in bit 31
 constexpr uint32_t KEYINPUT = 0x04000130;  // bits 0..9, 0 = pressed
 constexpr uint32_t IME = 0x04000208;
-constexpr uint32_t IE = 0x04000210;  // 32 bits
-constexpr uint32_t IF = 0x04000214;  // 32 bits, write 1 to acknowledge
+constexpr uint32_t IE = 0x04000210;         // 32 bits
+constexpr uint32_t IF = 0x04000214;         // 32 bits, write 1 to acknowledge
 constexpr uint32_t VRAMCNT_A = 0x04000240;  // 8 bits each, A to D at 0x240..0x243
 constexpr uint32_t POWCNT1 = 0x04000304;
 

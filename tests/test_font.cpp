@@ -79,15 +79,9 @@ std::string sheet() {
     return out;
 }
 
-bool is_tail_character(int c) {
-    return c != 0 && std::strchr(",;_gjpqy", c) != nullptr;
-}
-bool is_tall_lower_case(int c) {
-    return c != 0 && std::strchr("bdfhijklt", c) != nullptr;
-}
-bool is_capital_or_digit(int c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool is_tail_character(int c) { return c != 0 && std::strchr(",;_gjpqy", c) != nullptr; }
+bool is_tall_lower_case(int c) { return c != 0 && std::strchr("bdfhijklt", c) != nullptr; }
+bool is_capital_or_digit(int c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 TEST(Font, CodesUpToSpaceAreCheckerboardBlockAndBlank) {
     const Glyph checkerboard = {0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33};

@@ -120,22 +120,21 @@ TEST_P(ConsoleLinesTest, CountsWrappedLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     WrapRule, ConsoleLinesTest,
-    ::testing::Values(
-        WrapCase{"Just a pincushion.", 1},
-        WrapCase{"A patch of mushrooms grows here.", 2},
-        WrapCase{"A geyser sprays water high into the air.", 2},
-        // The first line holds at most 31 characters.
-        WrapCase{std::string(31, 'a'), 1},
-        WrapCase{std::string(31, 'a') + " b", 2},
-        // Later lines hold at most 30 characters after the separating space.
-        WrapCase{std::string(31, 'a') + " " + std::string(30, 'b'), 2},
-        WrapCase{std::string(31, 'a') + " " + std::string(29, 'b') + " c", 3},
-        WrapCase{std::string(31, 'a') + " " + std::string(29, 'b') + " " +
-                     std::string(29, 'c') + " d",
-                 4},
-        WrapCase{"It's a sign reading \"Kitten this way,\" with arrows pointing in every "
-                 "direction.",
-                 3}));
+    ::testing::Values(WrapCase{"Just a pincushion.", 1},
+                      WrapCase{"A patch of mushrooms grows here.", 2},
+                      WrapCase{"A geyser sprays water high into the air.", 2},
+                      // The first line holds at most 31 characters.
+                      WrapCase{std::string(31, 'a'), 1}, WrapCase{std::string(31, 'a') + " b", 2},
+                      // Later lines hold at most 30 characters after the separating space.
+                      WrapCase{std::string(31, 'a') + " " + std::string(30, 'b'), 2},
+                      WrapCase{std::string(31, 'a') + " " + std::string(29, 'b') + " c", 3},
+                      WrapCase{std::string(31, 'a') + " " + std::string(29, 'b') + " " +
+                                   std::string(29, 'c') + " d",
+                               4},
+                      WrapCase{
+                          "It's a sign reading \"Kitten this way,\" with arrows pointing in every "
+                          "direction.",
+                          3}));
 
 // --- properties of every entry --------------------------------------------
 
@@ -185,11 +184,18 @@ TEST(Messages, ContainTheClassicFinds) {
 }
 
 TEST(Messages, NoneAnnouncesTheKitten) {
-    const std::vector<std::string> claims = {
-        "you found the kitten", "you found kitten", "you've found the kitten",
-        "you have found the kitten", "it's the kitten", "it is the kitten",
-        "this is the kitten", "here is the kitten", "here's the kitten",
-        "kitten found!", "you win", "you are reunited"};
+    const std::vector<std::string> claims = {"you found the kitten",
+                                             "you found kitten",
+                                             "you've found the kitten",
+                                             "you have found the kitten",
+                                             "it's the kitten",
+                                             "it is the kitten",
+                                             "this is the kitten",
+                                             "here is the kitten",
+                                             "here's the kitten",
+                                             "kitten found!",
+                                             "you win",
+                                             "you are reunited"};
     for (std::string_view message : allMessages()) {
         const std::string text = lowered(message);
         for (const std::string& claim : claims) {
@@ -256,24 +262,30 @@ INSTANTIATE_TEST_SUITE_P(
         MixCase{"length 60-69", &lengthsBetween<60, 69>, 32, 5},
         MixCase{"length 70-79", &lengthsBetween<70, 79>, 12, 5},
         MixCase{"length 80-86", &lengthsBetween<80, 86>, 2, 2},
-        MixCase{"one line", &wrappingTo<1>, 61, 5},
-        MixCase{"two lines", &wrappingTo<2>, 141, 5},
+        MixCase{"one line", &wrappingTo<1>, 61, 5}, MixCase{"two lines", &wrappingTo<2>, 141, 5},
         MixCase{"three lines", &wrappingTo<3>, 50, 5},
         MixCase{"double quotes",
-                [] { return countIf([](std::string_view m) {
-                         return m.find('"') != std::string_view::npos; }); },
+                [] {
+                    return countIf(
+                        [](std::string_view m) { return m.find('"') != std::string_view::npos; });
+                },
                 37, 5},
         MixCase{"apostrophes",
-                [] { return countIf([](std::string_view m) {
-                         return m.find('\'') != std::string_view::npos; }); },
+                [] {
+                    return countIf(
+                        [](std::string_view m) { return m.find('\'') != std::string_view::npos; });
+                },
                 104, 5},
         MixCase{"two or more sentences", [] { return countIf(hasTwoSentences); }, 73, 5},
         MixCase{"begins It's",
                 [] { return countIf([](std::string_view m) { return startsWith(m, "It's "); }); },
                 70, 5},
         MixCase{"begins A or An",
-                [] { return countIf([](std::string_view m) {
-                         return startsWith(m, "A ") || startsWith(m, "An "); }); },
+                [] {
+                    return countIf([](std::string_view m) {
+                        return startsWith(m, "A ") || startsWith(m, "An ");
+                    });
+                },
                 74, 5}));
 
 TEST(MessageMix, MeanLengthIsModerate) {

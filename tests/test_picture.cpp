@@ -25,9 +25,7 @@ struct Area {
 constexpr Area kKittenArea{120, 5, 252, 156};
 constexpr Area kTitleArea{6, 172, 231, 191};
 
-uint8_t pixel(int x, int y) {
-    return ICON0_img_bin[y * kWidth + x];
-}
+uint8_t pixel(int x, int y) { return ICON0_img_bin[y * kWidth + x]; }
 
 uint16_t paletteEntry(int i) {
     return static_cast<uint16_t>(ICON0_pal_bin[2 * i] | (ICON0_pal_bin[2 * i + 1] << 8));
@@ -70,7 +68,7 @@ Centroid centroidOf(uint8_t ink, int xFrom = 0, int xTo = kWidth - 1) {
 // Tests that read pixels or palette entries first make sure the data is
 // there to read.
 class Picture : public ::testing::Test {
-   protected:
+protected:
     void SetUp() override {
         ASSERT_EQ(ICON0_img_bin_end - ICON0_img_bin, kWidth * kHeight);
         ASSERT_EQ(ICON0_pal_bin_end - ICON0_pal_bin, 512);

@@ -80,31 +80,17 @@ constexpr int kVisibleRows = 192;
 struct Vec {
     double x = 0, y = 0;
 };
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y};
-}
-Vec operator*(Vec a, double s) {
-    return {a.x * s, a.y * s};
-}
-double dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y;
-}
-double length(Vec a) {
-    return std::sqrt(dot(a, a));
-}
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
+double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+double length(Vec a) { return std::sqrt(dot(a, a)); }
 
 // Mirror a point of the kitten's face about its vertical centre line.
 constexpr double kFaceAxis = 166.0;
-Vec mirrored(Vec p) {
-    return {2.0 * kFaceAxis - p.x, p.y};
-}
+Vec mirrored(Vec p) { return {2.0 * kFaceAxis - p.x, p.y}; }
 
-double circle(Vec p, Vec c, double r) {
-    return length(p - c) - r;
-}
+double circle(Vec p, Vec c, double r) { return length(p - c) - r; }
 
 // Close approximation of the distance to an axis-aligned ellipse; exact on
 // the boundary, which is all that matters for filling and thin rims.
@@ -127,9 +113,7 @@ double segmentDistance(Vec p, Vec a, Vec b, double* along = nullptr) {
     return length(pa - ba * t);
 }
 
-double capsule(Vec p, Vec a, Vec b, double r) {
-    return segmentDistance(p, a, b) - r;
-}
+double capsule(Vec p, Vec a, Vec b, double r) { return segmentDistance(p, a, b) - r; }
 
 // Exact signed distance to a simple polygon.
 double polygon(Vec p, const std::vector<Vec>& v) {
@@ -192,7 +176,7 @@ struct Stroke {
 // The canvas: palette indices, painted back to front.
 
 class Canvas {
-   public:
+public:
     Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kBlack) {}
 
     // Fill the inside of a shape with ink. If rim > 0, the band of that width
@@ -218,7 +202,7 @@ class Canvas {
     }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
-   private:
+private:
     std::vector<std::uint8_t> pixels_;
 };
 
@@ -253,9 +237,7 @@ double head(Vec p) {
 const std::vector<Vec> kEar{{131.0, 66.0}, {139.0, 11.0}, {163.0, 46.0}};
 const std::vector<Vec> kInnerEar{{138.5, 55.0}, {141.0, 23.0}, {155.0, 44.0}};
 
-double ear(Vec p, bool right) {
-    return polygon(right ? mirrored(p) : p, kEar) - 2.5;
-}
+double ear(Vec p, bool right) { return polygon(right ? mirrored(p) : p, kEar) - 2.5; }
 
 // The dark inside of the ear, drawn as a thin line along the inner edges so
 // the ear reads as a cup rather than a flat triangle.
@@ -276,9 +258,7 @@ double body(Vec p) {
 // The tail curls from the rump round the front of the body.
 const Stroke kTail{{243.0, 132.0}, {246.0, 151.0}, {222.0, 150.0}, {198.0, 147.0}, 6.0, 4.5};
 
-double tail(Vec p) {
-    return kTail(p);
-}
+double tail(Vec p) { return kTail(p); }
 
 struct Leg {
     Vec shoulder, paw;
@@ -415,9 +395,7 @@ double bowl(Vec p, double x0, double x1) {
            kPen;
 }
 
-double stem(Vec p, double x, double y0, double y1) {
-    return capsule(p, {x, y0}, {x, y1}, kPen);
-}
+double stem(Vec p, double x, double y0, double y1) { return capsule(p, {x, y0}, {x, y1}, kPen); }
 
 // The top half of a bowl joined to a right-hand stem: the arch of n, h and r.
 double arch(Vec p, double x0, double x1, bool withRightStem) {

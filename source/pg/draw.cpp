@@ -36,7 +36,10 @@ void pgPutLine(u32 x0, u32 y0, u32 x1, u32 y1, u32 color) {
     const s32 xstep = u32(ax0) < u32(ax1) ? 1 : -1;
     const s32 ystep = u32(ay0) < u32(ay1) ? 1 : -1;
     auto plot = [&] {
-        if (steep) pgPutPoint(u32(y), u32(x), color); else pgPutPoint(u32(x), u32(y), color);
+        if (steep)
+            pgPutPoint(u32(y), u32(x), color);
+        else
+            pgPutPoint(u32(x), u32(y), color);
     };
     plot();
     while (x != ax1) {
@@ -79,6 +82,8 @@ void blit(u32 x, u32 y, u32 w, u32 h, u32 mag, const u16* d, u32 stride, bool ke
 }
 }  // namespace
 
-void pgBitBlt(u32 x, u32 y, u32 w, u32 h, u32 mag, const u16* d) { blit(x, y, w, h, mag, d, w, false); }
+void pgBitBlt(u32 x, u32 y, u32 w, u32 h, u32 mag, const u16* d) {
+    blit(x, y, w, h, mag, d, w, false);
+}
 
 void pgSpriteBlt(u32 x, u32 y, u32 w, u32 mag, const u16* d) { blit(x, y, w, 8, mag, d, 8, true); }

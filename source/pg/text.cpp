@@ -40,5 +40,7 @@ void pgPutChar(u32 x, u32 y, u32 color, u32 bgcolor, u8 ch, s8 drawfg, s8 drawbg
 }
 
 void pgPrint(u32 x, u32 y, u32 color, const char* str) { printOnGrid(x, y, color, str, 8, 31, 1); }
-void pgPrint2(u32 x, u32 y, u32 color, const char* str) { printOnGrid(x, y, color, str, 16, 15, 2); }
+void pgPrint2(u32 x, u32 y, u32 color, const char* str) {
+    printOnGrid(x, y, color, str, 16, 15, 2);
+}
 void pgPrint4(u32 x, u32 y, u32 color, const char* str) { printOnGrid(x, y, color, str, 32, 7, 4); }

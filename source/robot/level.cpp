@@ -35,7 +35,9 @@ void objectsInit() {
         kitten.y = drawBelow(FIELD_HEIGHT);
     } while (screen[kitten.x][kitten.y] != -1);
     s32 c;
-    do c = 33 + drawBelow(63); while (c == kRobotChar);
+    do {
+        c = 33 + drawBelow(63);
+    } while (c == kRobotChar);
     kitten.character = static_cast<char>(c);
     kitten.color = 1 + drawBelow(15);
     screen[kitten.x][kitten.y] = 1;
@@ -48,11 +50,15 @@ void objectsInit() {
         } while (screen[item.x][item.y] != -1);
         screen[item.x][item.y] = 2 + i;
         // One character wider than the kitten's range: a grave accent is never the kitten.
-        do c = 33 + drawBelow(64); while (c == kRobotChar);
+        do {
+            c = 33 + drawBelow(64);
+        } while (c == kRobotChar);
         item.character = static_cast<char>(c);
         item.color = 1 + drawBelow(15);
         s32 m;
-        do m = drawBelow(MESSAGE_COUNT); while (used_messages[m] != 0);
+        do {
+            m = drawBelow(MESSAGE_COUNT);
+        } while (used_messages[m] != 0);
         bogus_messages[i] = m;
         used_messages[m] = 1;
     }

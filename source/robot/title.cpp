@@ -17,12 +17,8 @@ constexpr u32 kLightRed = 0xAD7F;
 constexpr const char* kWebAddress = "example.org/plinthwaveorchid";
 // Rows 3 to 8 of the title page: who made it, when, and where to find it.
 constexpr const char* kCredits[6] = {
-    "Copyright (c) 2026 the",
-    "plinthwaveorchid team.",
-    "Game, font and words: 2026.",
-    "Found-kitten picture: 2026.",
-    "Drawn fresh for the DS.",
-    kWebAddress,
+    "Copyright (c) 2026 the",      "plinthwaveorchid team.",  "Game, font and words: 2026.",
+    "Found-kitten picture: 2026.", "Drawn fresh for the DS.", kWebAddress,
 };
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "device.h"
-#include "keyscript.h"
 #include "headless_options.h"
+#include "keyscript.h"
 #include "pg.h"
 #include "robot.h"
 

@@ -54,9 +54,7 @@ std::uint64_t get64(std::span<const std::uint8_t> b, std::size_t at) {
            (static_cast<std::uint64_t>(get32(b, at + 4)) << 32);
 }
 
-std::uint32_t align_up(std::uint32_t v, std::uint32_t to) {
-    return (v + to - 1) / to * to;
-}
+std::uint32_t align_up(std::uint32_t v, std::uint32_t to) { return (v + to - 1) / to * to; }
 
 std::string hex(std::uint64_t v) {
     char buf[24];
@@ -64,9 +62,7 @@ std::string hex(std::uint64_t v) {
     return buf;
 }
 
-bool printable(char c) {
-    return c >= 0x20 && c <= 0x7E;
-}
+bool printable(char c) { return c >= 0x20 && c <= 0x7E; }
 
 void check_text(std::string_view what, std::string_view text) {
     for (char c : text) {

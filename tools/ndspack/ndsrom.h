@@ -26,7 +26,7 @@ namespace ndsrom {
 
 // Anything wrong with the input of build_image() or parse_image().
 class Error : public std::runtime_error {
-   public:
+public:
     using std::runtime_error::runtime_error;
 };
 
