@@ -121,6 +121,13 @@ void DeviceImpl::advance(uint64_t cycles) {
 
 void DeviceImpl::spend(uint32_t cycles) {
     lastRead_ = 0;
+    // Interrupt requests change only as a line starts or a register is written: work that ends
+    // within the current line just moves the clock.
+    const uint64_t target = cycle_ + cycles;
+    if (target / regs::kCyclesPerLine == cycle_ / regs::kCyclesPerLine) {
+        cycle_ = target;
+        return;
+    }
     advance(cycles);
     serviceInterrupts();
 }
