@@ -1,6 +1,5 @@
 #include "keyscript.h"
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,13 +11,6 @@ namespace {
 
 constexpr const char* kKeyNames[12] = {"A",  "B",    "SELECT", "START", "RIGHT", "LEFT",
                                        "UP", "DOWN", "R",      "L",     "X",     "Y"};
-std::optional<uint64_t> parseNumber(const std::string& s) {
-    uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || v > kMaxRefreshes)
-        return std::nullopt;
-    return v;
-}
 
 }  // namespace
 
@@ -41,7 +33,7 @@ std::string keyNames(uint32_t keys) {
 std::optional<nds::ClockTime> parseClock(const std::string& text) {
     if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
     auto field = [&](int at, int max) -> int {
-        const auto v = parseNumber(text.substr(at, 2));
+        const auto v = parseWhole(text.substr(at, 2), 99);
         return v && *v <= uint64_t(max) ? int(*v) : -1;
     };
     const int h = field(0, 23), m = field(3, 59), s = field(6, 59);
@@ -87,8 +79,9 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
         }
         KeySpan span{};
         const auto dash = first.find('-');
-        const auto a = parseNumber(first.substr(0, dash));
-        const auto b = dash == std::string::npos ? a : parseNumber(first.substr(dash + 1));
+        const auto a = parseWhole(first.substr(0, dash), kMaxRefreshes);
+        const auto b =
+            dash == std::string::npos ? a : parseWhole(first.substr(dash + 1), kMaxRefreshes);
         if (!a || !b) return "'" + shown(first) + "' is not a refresh or a range FIRST-LAST";
         if (*b < *a) return "range '" + shown(first) + "' ends before it starts";
         span.first = *a;

@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <charconv>
 #include <sstream>
 
 namespace host {
@@ -17,6 +18,14 @@ std::string shown(const std::string& text) {
         }
     }
     return out;
+}
+
+std::optional<uint64_t> parseWhole(const std::string& text, uint64_t max) {
+    uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v > max)
+        return std::nullopt;
+    return v;
 }
 
 std::string trim(const std::string& text) {

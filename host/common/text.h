@@ -1,6 +1,8 @@
 #pragma once
 // Reading text from outside (arguments, key scripts, the keys file) and quoting it in messages.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -8,6 +10,9 @@ namespace host {
 // `text` with control bytes and DEL written as \xNN, so that it cannot end the line of a message
 // or steer the terminal.
 std::string shown(const std::string& text);
+
+// `text` as a whole number from 0 to `max` in decimal digits only, or nothing.
+std::optional<uint64_t> parseWhole(const std::string& text, uint64_t max);
 
 // `text` without the spaces, tabs and carriage returns around it.
 std::string trim(const std::string& text);

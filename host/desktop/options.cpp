@@ -1,22 +1,12 @@
 #include "options.h"
 
-#include <charconv>
-
 #include "keyscript.h"
+#include "text.h"
 
 namespace desktop {
 namespace {
 
 constexpr int kMaxGap = 256;
-constexpr uint64_t kMaxRefreshes = 100'000'000;
-
-std::optional<uint64_t> parseWhole(const std::string& text, uint64_t max) {
-    uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v > max)
-        return std::nullopt;
-    return v;
-}
 
 }  // namespace
 
@@ -71,7 +61,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                                 "'");
                 o.layout = *layout;
             } else if (arg == "--gap") {
-                const auto gap = parseWhole(value, kMaxGap);
+                const auto gap = host::parseWhole(value, kMaxGap);
                 if (!gap)
                     return fail("--gap wants a whole number from 0 to 256, got '" + value + "'");
                 o.gap = int(*gap);
@@ -79,7 +69,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
                 o.clock = host::parseClock(value);
                 if (!o.clock) return fail("--clock wants HH:MM:SS, got '" + value + "'");
             } else if (arg == "--refreshes") {
-                const auto n = parseWhole(value, kMaxRefreshes);
+                const auto n = host::parseWhole(value, host::kMaxRefreshes);
                 if (!n || *n == 0)
                     return fail("--refreshes wants a whole number from 1 to 100000000, got '" +
                                 value + "'");

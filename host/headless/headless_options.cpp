@@ -1,7 +1,5 @@
 #include "headless_options.h"
 
-#include <charconv>
-
 #include "keyscript.h"
 #include "text.h"
 
@@ -17,17 +15,6 @@ const char* const kHeadlessUsage =
     "  --help             this text\n"
     "Key script lines: 'clock HH:MM:SS', 'N KEYS' or 'FIRST-LAST KEYS', KEYS joined by '+'\n"
     "from A B SELECT START RIGHT LEFT UP DOWN R L X Y; '#' starts a comment.\n";
-
-namespace {
-
-std::optional<uint64_t> parseCount(const std::string& text) {
-    uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v > kMaxRefreshes)
-        return std::nullopt;
-    return v;
-}
-}  // namespace
 
 std::optional<HeadlessOptions> parseHeadlessOptions(const std::vector<std::string>& args,
                                                     std::string& error) {
@@ -50,7 +37,7 @@ std::optional<HeadlessOptions> parseHeadlessOptions(const std::vector<std::strin
         }
         const std::string& value = args[++i];
         if (arg == "--refreshes" || arg == "--shot") {
-            const auto n = parseCount(value);
+            const auto n = parseWhole(value, kMaxRefreshes);
             if (!n || (arg == "--refreshes" && *n == 0)) {
                 error = arg + " wants a whole number from " + (arg == "--shot" ? "0" : "1") +
                         " to 100000000, got '" + shown(value) + "'";
