@@ -1,13 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when any is missing.
+# Installs the Debian packages that are missing for playing or for testing:
+#   scripts/setup.sh play    what building and playing the desktop programs needs
+#   scripts/setup.sh test    that and what the whole test suite adds (the default)
+#   scripts/setup.sh --list play|test   prints the packages, one a line, and installs nothing
+#
+# These two lists are the one record of what the builds and tests may use: the package check
+# (scripts/check-packages.py) reads them from here. To add a package, put it on the line of its
+# list that fits it (or a new line), a package name per word; anything after "#" is a comment.
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config python3
-    libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
-    gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
-    xvfb xdotool x11-apps imagemagick gdb-multiarch desmume
+play_packages=(
+    build-essential cmake ninja-build pkg-config   # host compiler and build tools
+    libpng-dev libsdl2-dev                         # pictures; the window, its keys and gamepads
 )
+
+test_packages=(
+    python3                                        # the tests' scripts
+    libgtest-dev libgmock-dev libbenchmark-dev     # unit tests and benchmarks
+    gcc-arm-none-eabi binutils-arm-none-eabi       # the cartridge's compiler,
+    libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib   # its C and C++ libraries
+    desmume gdb-multiarch                          # the cartridge in the emulator
+    xvfb xdotool x11-apps imagemagick              # the window under a virtual display
+    clang-format                                   # the style gate
+)
+
+list() {
+    case "$1" in
+        play) printf '%s\n' "${play_packages[@]}" ;;
+        test) printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" ;;
+        *) echo "usage: scripts/setup.sh [--list] [play|test]" >&2; exit 2 ;;
+    esac
+}
+
+if [ "${1:-}" = "--list" ]; then
+    list "${2:-test}"
+    exit 0
+fi
+mapfile -t packages < <(list "${1:-test}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +47,6 @@ done
 echo "setup: installing ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
