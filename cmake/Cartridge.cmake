@@ -71,8 +71,10 @@ list(FILTER ndspack_sources INCLUDE REGEX "\\.cpp$")
 set(ndspack ${CMAKE_BINARY_DIR}/host-tools/ndspack)
 add_custom_command(OUTPUT ${ndspack}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host-tools
-    COMMAND ${NDS_HOST_CXX} -std=c++20 -O2 -o ${ndspack} ${ndspack_sources}
+    COMMAND ${NDS_HOST_CXX} -std=c++20 -O2 -I${CMAKE_BINARY_DIR}/generated -o ${ndspack}
+        ${ndspack_sources}
     DEPENDS ${ndspack_sources} ${CMAKE_SOURCE_DIR}/tools/ndspack/ndsrom.h
+        ${CMAKE_BINARY_DIR}/generated/version.h
     COMMENT "Building the image packer for the build machine"
     VERBATIM)
 
@@ -80,7 +82,8 @@ add_custom_command(OUTPUT ${ndspack}
 find_program(NDS_SIZE_TOOL NAMES arm-none-eabi-size REQUIRED)
 set(image ${CMAKE_BINARY_DIR}/${NDS_TITLE}.nds)
 add_custom_command(OUTPUT ${image}
-    COMMAND ${ndspack} --arm9 arm9.bin --arm7 arm7.bin --title ${NDS_TITLE} -o ${image}
+    COMMAND ${ndspack} --arm9 arm9.bin --arm7 arm7.bin --title ${NDS_TITLE}
+        --subtitle "version ${PROJECT_VERSION}" -o ${image}
     COMMAND ${CMAKE_COMMAND} -DIMAGE=${image} -DLIMIT=${NDS_IMAGE_LIMIT}
         "-DELF_FILES=$<TARGET_FILE:arm9>;$<TARGET_FILE:arm7>" -DSIZE_TOOL=${NDS_SIZE_TOOL}
         -P ${CMAKE_SOURCE_DIR}/cmake/CartridgeSize.cmake

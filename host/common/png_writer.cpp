@@ -1,11 +1,39 @@
 #include "png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
+#include "version.h"
+
 namespace host {
+namespace {
+
+constexpr char kSoftwareKey[] = "Software";
+constexpr char kSoftware[] = "plinthwaveorchid " PLINTHWAVEORCHID_VERSION;
+constexpr size_t kSignatureAndHeader = 8 + 4 + 4 + 13 + 4;  // signature, then the IHDR chunk
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+// A tEXt chunk naming the program that made the picture.
+std::vector<uint8_t> softwareChunk() {
+    std::vector<uint8_t> body{'t', 'E', 'X', 't'};
+    body.insert(body.end(), kSoftwareKey, kSoftwareKey + sizeof kSoftwareKey);  // with its 0
+    body.insert(body.end(), kSoftware, kSoftware + sizeof kSoftware - 1);
+    std::vector<uint8_t> chunk;
+    put32(chunk, uint32_t(body.size() - 4));
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    put32(chunk, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    return chunk;
+}
+
+}  // namespace
 
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb,
                  std::string& error) {
@@ -15,13 +43,27 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb, 0, nullptr)) {
-        error = "cannot write '" + path + "': " + image.message;
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> png;
+    if (png_image_write_get_memory_size(image, size, 0, rgb, 0, nullptr)) {
+        png.resize(size);
+        png_image_write_to_memory(&image, png.data(), &size, 0, rgb, 0, nullptr);
+    }
+    if (png.size() < kSignatureAndHeader || PNG_IMAGE_FAILED(image)) {
+        error = "cannot encode '" + path + "': " + image.message;
+        return false;
+    }
+    const std::vector<uint8_t> text = softwareChunk();
+    png.insert(png.begin() + kSignatureAndHeader, text.begin(), text.end());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (out) out.close();
+    if (!out) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
     return true;
 }
-
 bool writeScreensPng(const std::string& path, const nds::Screen& upper, const nds::Screen& lower,
                      std::string& error) {
     std::vector<uint8_t> rgb(nds::kScreenWidth * nds::kScreenHeight * 2 * 3);

@@ -5,6 +5,7 @@
 //           [--publisher TEXT] -o OUT.nds
 //   ndspack --info IMAGE.nds
 //   ndspack --icon-ppm IMAGE.nds OUT.ppm [--scale N]
+//   ndspack --version
 //
 // Exit codes: 0 fine, 1 --info found problems in the image, 2 bad arguments or files.
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "ndsrom.h"
+#include "version.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ const char* const kUsage =
     "usage: ndspack --arm9 A9.bin --arm7 A7.bin --title TITLE [--subtitle TEXT] [--publisher TEXT] "
     "-o OUT.nds\n"
     "       ndspack --info IMAGE.nds\n"
-    "       ndspack --icon-ppm IMAGE.nds OUT.ppm [--scale N]\n";
+    "       ndspack --icon-ppm IMAGE.nds OUT.ppm [--scale N]\n"
+    "       ndspack --version\n";
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
     std::error_code ec;
@@ -190,6 +193,10 @@ int run(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (a == "--version") {
+            std::cout << "ndspack (plinthwaveorchid) " PLINTHWAVEORCHID_VERSION "\n";
             return 0;
         }
         if (a == "--icon-ppm") {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Every program, asked with --version, prints one line ending in the software's version and
+# exits with 0.
+# usage: tests/release/versions.sh VERSION PROGRAM...
+set -u
+version=${1:?usage: versions.sh VERSION PROGRAM...}
+shift
+failures=0
+for program in "$@"; do
+    out=$(timeout 20 "$program" --version 2>&1)
+    rc=$?
+    if [ "$rc" -ne 0 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || [ "${out##* }" != "$version" ]; then
+        echo "FAIL: $program --version: exit code $rc, printed: $out"
+        failures=$((failures + 1))
+    fi
+done
+[ "$failures" -eq 0 ] && echo "all passed"
+exit $((failures > 0))
