@@ -8,8 +8,8 @@
 
 namespace {
 
-std::optional<desktop::Options> parse(std::vector<const char*> args, std::string& error) {
-    return desktop::parseOptions(int(args.size()), args.data(), error);
+std::optional<desktop::Options> parse(const std::vector<std::string>& args, std::string& error) {
+    return desktop::parseOptions(args, error);
 }
 
 TEST(DesktopOptions, DefaultsWithoutArguments) {
@@ -57,9 +57,35 @@ TEST(DesktopOptions, LayoutNamesAndTheF9Cycle) {
     }
 }
 
+// The ways getopt_long lets a command line be written, each giving the same options as the
+// plain form.
+TEST(DesktopOptions, ValuesAfterEqualsAbbreviationsAndTheEndOfOptions) {
+    const std::vector<std::vector<std::string>> forms = {
+        {"--layout", "side", "--gap", "12", "--replay", "p.keys", "--headless"},
+        {"--layout=side", "--gap=12", "--replay=p.keys", "--headless"},
+        {"--lay", "side", "--ga=12", "--repl", "p.keys", "--headl", "--"},
+    };
+    for (const auto& args : forms) {
+        std::string error;
+        const auto o = parse(args, error);
+        ASSERT_TRUE(o) << args[0] << ": " << error;
+        EXPECT_EQ(o->layout, desktop::Layout::Side) << args[0];
+        EXPECT_EQ(o->gap, 12) << args[0];
+        EXPECT_EQ(o->replayPath, "p.keys") << args[0];
+        EXPECT_TRUE(o->headless) << args[0];
+    }
+    std::string error;
+    const auto version = parse({"--version"}, error);
+    ASSERT_TRUE(version) << error;
+    EXPECT_TRUE(version->version && !version->help);
+    const auto help = parse({"-h"}, error);
+    ASSERT_TRUE(help) << error;
+    EXPECT_TRUE(help->help);
+}
+
 struct BadCase {
     const char* name;
-    std::vector<const char*> args;
+    std::vector<std::string> args;
     const char* mentions;  // the error names the argument at fault
 };
 
@@ -85,6 +111,14 @@ const BadCase kBadCases[] = {
     {"headless_without_replay", {"--headless"}, "--replay"},
     {"refreshes_without_headless", {"--replay", "p.keys", "--refreshes", "10"}, "--headless"},
     {"refreshes_zero", {"--replay", "p.keys", "--headless", "--refreshes", "0"}, "'0'"},
+    {"value_after_equals", {"--gap=300"}, "'300'"},
+    {"empty_value_after_equals", {"--replay="}, "--replay wants a non-empty value"},
+    {"value_for_a_flag", {"--headless=yes"}, "--headless takes no value"},
+    {"ambiguous_abbreviation", {"--re", "x.keys"}, "ambiguous argument '--re'"},
+    {"option_after_the_end", {"--", "--help"}, "unknown argument '--help'"},
+    {"operand", {"walk.keys"}, "unknown argument 'walk.keys'"},
+    {"unknown_letter", {"-q"}, "unknown argument '-q'"},
+    {"control_bytes_escaped", {"--layout", "x\n\x1b[2J"}, "'x\\x0a\\x1b[2J'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopBadOptions, testing::ValuesIn(kBadCases),

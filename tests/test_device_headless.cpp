@@ -163,6 +163,10 @@ const BadCase kBad[] = {
     {"ScriptRefreshTooLarge", {"--keys", "SCRIPT"}, "999999999999 A\n", "line 1"},
     {"ScriptControlBytesShownEscaped", {"--keys", "SCRIPT"}, "1 A\x1b[2J\n", "'A\\x1b[2J'"},
     {"ArgumentControlBytesShownEscaped", {"--x\ty"}, "", "'--x\\x09y'"},
+    {"ShotAfterEquals", {"--refreshes=10", "--shot=12"}, "", "--shot 12"},
+    {"OptionAfterTheEnd", {"--", "--help"}, "", "unknown argument '--help'"},
+    {"ValueForAFlag", {"--help=yes"}, "", "--help takes no value"},
+    {"EmptyKeysPath", {"--keys="}, "", "--keys wants a non-empty value"},
 };
 
 class BadInput : public Headless, public testing::WithParamInterface<BadCase> {};

@@ -1,23 +1,23 @@
 #include <cstdio>
 
+#include "modes.h"
 #include "picture.h"
-#include "session.h"
 
 namespace desktop {
 
 int playHeadless(const Options& options, Play& play, const host::KeyScript& replay,
                  uint64_t refreshes) {
-    while (play.refreshes() < refreshes) play.step(replay.keysAt(play.refreshes()));
-    nds::Device& device = play.device();
-    const Canvas canvas = compose(options.layout, 0, device.upper(), device.lower());
-    const std::string path =
-        options.screenshotDir + "/refresh-" + std::to_string(refreshes - 1) + ".png";
+    const host::PictureWriter inLayout = [&](const std::string& path, const nds::Screen& upper,
+                                             const nds::Screen& lower, std::string& error) {
+        return writePng(path, compose(options.layout, 0, upper, lower), error);
+    };
     std::string error;
-    if (!writePng(path, canvas, error) || !play.finish(error)) {
+    if (!play.playScript(replay, refreshes, {refreshes - 1}, options.screenshotDir, inLayout,
+                         error) ||
+        !play.finish(error)) {
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s\n", path.c_str());
     return 0;
 }
 

@@ -7,12 +7,13 @@
 #include <fstream>
 
 #include "keymap.h"
+#include "modes.h"
 #include "options.h"
-#include "session.h"
+#include "text.h"
 
 namespace {
 
-constexpr uint64_t kDefaultRefreshes = 600;  // a script without key lines, as the headless runner
+constexpr const char* kProgram = "plinthwaveorchid";
 
 constexpr const char* kFixedKeys =
     "Window keys (fixed):\n"
@@ -25,10 +26,7 @@ constexpr const char* kFixedKeys =
     "top = X, left = Y); Start = START, Back = SELECT; shoulders or triggers = L, R. Pads may\n"
     "be plugged in and out while playing; SDL_GAMECONTROLLERCONFIG_FILE names extra mappings.\n";
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "plinthwaveorchid: %s (see --help)\n", message.c_str());
-    return 2;
-}
+int usageError(const std::string& message) { return host::usageError(kProgram, message); }
 
 void printHelp() {
     std::printf("usage: plinthwaveorchid [options]\n%s\n", desktop::kOptionsHelp);
@@ -54,31 +52,32 @@ bool isDirectory(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = desktop::parseOptions(argc - 1, argv + 1, error);
+    const auto options = desktop::parseOptions({argv + 1, argv + argc}, error);
     if (!options) return usageError(error);
     if (options->help) {
         printHelp();
         return 0;
     }
+    if (options->version) {
+        std::printf("%s\n", host::versionLine(kProgram).c_str());
+        return 0;
+    }
     if (!isDirectory(options->screenshotDir))
-        return usageError("--screenshot-dir: '" + options->screenshotDir + "' is not a directory");
+        return usageError("--screenshot-dir: '" + host::shown(options->screenshotDir) +
+                          "' is not a directory");
     std::optional<host::KeyScript> replay;
     if (!options->replayPath.empty()) {
         replay = host::loadKeyScript(options->replayPath, error);
         if (!replay) return usageError(error);
     }
     if (!options->recordPath.empty() && !std::ofstream(options->recordPath, std::ios::app))
-        return usageError("--record: cannot write '" + options->recordPath + "'");
+        return usageError("--record: cannot write '" + host::shown(options->recordPath) + "'");
 
-    // A replay keeps to the runner's rule: the given clock, else the script's, else midnight.
-    const nds::ClockTime clock = options->clock ? *options->clock
-                                 : replay       ? replay->clock.value_or(nds::ClockTime{})
-                                                : localClock();
-    desktop::Play play(clock, options->recordPath, options->transcript);
-    if (options->headless) {
-        const uint64_t refreshes = options->refreshes.value_or(
-            replay->spans.empty() ? kDefaultRefreshes : replay->lastRefresh() + 1);
-        return desktop::playHeadless(*options, play, *replay, refreshes);
-    }
-    return desktop::playInWindow(*options, play, replay ? &*replay : nullptr);
+    const host::KeyScript* script = replay ? &*replay : nullptr;
+    desktop::Play play(host::startClock(options->clock, script, localClock()), options->recordPath,
+                       options->transcript);
+    if (options->headless)
+        return desktop::playHeadless(*options, play, *replay,
+                                     options->refreshes.value_or(host::scriptLength(*replay)));
+    return desktop::playInWindow(*options, play, script);
 }

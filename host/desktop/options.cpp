@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "keyscript.h"
+#include "command_line.h"
 #include "text.h"
 
 namespace desktop {
@@ -24,70 +24,39 @@ const char* const kOptionsHelp =
     "  --screenshot-dir DIR  where pictures go (default: the current directory)\n"
     "  --transcript          print each description the game shows as a line on stdout\n"
     "  --pause-on-focus-loss pause when the window loses the keyboard focus\n"
-    "  --help                this text\n";
+    "  --help                this text\n"
+    "  --version             the program's version\n"
+    "Options take their value as '--name value' or '--name=value'; '--' ends them.\n";
 
-std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string value;
-        auto takeValue = [&] {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-            return true;
-        };
-        auto fail = [&](const std::string& why) {
-            error = why;
-            return std::nullopt;
-        };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--transcript") {
-            o.transcript = true;
-        } else if (arg == "--pause-on-focus-loss") {
-            o.pauseOnFocusLoss = true;
-        } else if (arg == "--layout" || arg == "--gap" || arg == "--clock" || arg == "--record" ||
-                   arg == "--replay" || arg == "--refreshes" || arg == "--screenshot-dir") {
-            if (!takeValue()) return std::nullopt;
-            if (arg == "--layout") {
-                const auto layout = parseLayout(value);
-                if (!layout)
-                    return fail("--layout wants stacked, side, upper or lower, got '" + value +
-                                "'");
-                o.layout = *layout;
-            } else if (arg == "--gap") {
-                const auto gap = host::parseWhole(value, kMaxGap);
-                if (!gap)
-                    return fail("--gap wants a whole number from 0 to 256, got '" + value + "'");
-                o.gap = int(*gap);
-            } else if (arg == "--clock") {
-                o.clock = host::parseClock(value);
-                if (!o.clock) return fail("--clock wants HH:MM:SS, got '" + value + "'");
-            } else if (arg == "--refreshes") {
-                const auto n = host::parseWhole(value, host::kMaxRefreshes);
-                if (!n || *n == 0)
-                    return fail("--refreshes wants a whole number from 1 to 100000000, got '" +
-                                value + "'");
-                o.refreshes = *n;
-            } else if (value.empty()) {
-                return fail(arg + " wants a non-empty value");
-            } else if (arg == "--record") {
-                o.recordPath = value;
-            } else if (arg == "--replay") {
-                o.replayPath = value;
-            } else {
-                o.screenshotDir = value;
-            }
-        } else {
-            return fail("unknown argument '" + arg + "'");
-        }
-    }
-    if (o.help) return o;
+    std::vector<host::Option> options = host::commonOptions(o);
+    options.insert(options.end(),
+                   {{"layout", 0, true,
+                     [&o](const std::string& value) {
+                         const auto layout = parseLayout(value);
+                         if (layout) o.layout = *layout;
+                         return layout ? ""
+                                       : "--layout wants stacked, side, upper or lower, got '" +
+                                             host::shown(value) + "'";
+                     }},
+                    {"gap", 0, true,
+                     [&o](const std::string& value) {
+                         const auto gap = host::parseWhole(value, kMaxGap);
+                         if (gap) o.gap = int(*gap);
+                         return gap ? ""
+                                    : "--gap wants a whole number from 0 to 256, got '" +
+                                          host::shown(value) + "'";
+                     }},
+                    host::pathOption("record", o.recordPath),
+                    host::pathOption("replay", o.replayPath),
+                    host::pathOption("screenshot-dir", o.screenshotDir),
+                    host::flagOption("headless", o.headless),
+                    host::flagOption("transcript", o.transcript),
+                    host::flagOption("pause-on-focus-loss", o.pauseOnFocusLoss)});
+    error = host::parseCommandLine(args, options);
+    if (!error.empty()) return std::nullopt;
+    if (o.help || o.version) return o;
     if (o.headless && o.replayPath.empty()) {
         error = "--headless needs --replay FILE (the keys to play)";
         return std::nullopt;

@@ -3,28 +3,27 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "device.h"
+#include "command_line.h"
 #include "layout.h"
 
 namespace desktop {
 
-struct Options {
+// The clock, when not given, is the local time at start; --refreshes is for headless replays.
+struct Options : host::CommonOptions {
     Layout layout = Layout::Stacked;
     int gap = 0;
-    std::optional<nds::ClockTime> clock;  // none: the local time at start
     std::string recordPath, replayPath;
     bool headless = false;
-    std::optional<uint64_t> refreshes;  // headless replays only
     std::string screenshotDir = ".";
     bool transcript = false;
     bool pauseOnFocusLoss = false;
-    bool help = false;
 };
 
 // Reads the arguments after the program name. On a fault returns nothing and sets `error` to
 // one line naming the argument.
-std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 
 // The options part of the --help text.
 extern const char* const kOptionsHelp;

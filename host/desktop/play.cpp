@@ -3,20 +3,16 @@
 #include <cstdio>
 #include <fstream>
 
-#include "program.h"
-
 namespace desktop {
 
 Play::Play(nds::ClockTime clock, std::string recordPath, bool transcript)
-    : device_(host::powerOn(clock)), recordPath_(std::move(recordPath)) {
+    : Session(clock), recordPath_(std::move(recordPath)) {
     recorded_.clock = clock;
     if (transcript) transcript_.emplace();
 }
 
-void Play::step(uint32_t keys) {
-    recorded_.record(refreshes_, keys);
-    device_.runFrame(keys);
-    ++refreshes_;
+void Play::stepped(uint64_t refresh, uint32_t keys) {
+    recorded_.record(refresh, keys);
     if (!transcript_) return;
     if (const auto line = transcript_->next()) {
         std::printf("%s\n", line->c_str());
@@ -26,7 +22,7 @@ void Play::step(uint32_t keys) {
 
 void Play::notePicture(const std::string& path) {
     const std::string when =
-        refreshes_ == 0 ? "before refresh 0" : "after refresh " + std::to_string(refreshes_ - 1);
+        refreshes() == 0 ? "before refresh 0" : "after refresh " + std::to_string(refreshes() - 1);
     notes_ += "# picture " + when + ": " + path + "\n";
 }
 
@@ -34,8 +30,8 @@ bool Play::finish(std::string& error) {
     if (recordPath_.empty()) return true;
     std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
     out << host::formatKeyScript(recorded_) << notes_;
-    if (refreshes_ > 0)
-        out << "# the session ended after refresh " << refreshes_ - 1 << " (" << refreshes_
+    if (refreshes() > 0)
+        out << "# the session ended after refresh " << refreshes() - 1 << " (" << refreshes()
             << " refreshes)\n";
     out.close();
     if (!out) {

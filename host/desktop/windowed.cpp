@@ -7,7 +7,7 @@
 #include "overlay.h"
 #include "pacer.h"
 #include "picture.h"
-#include "session.h"
+#include "modes.h"
 #include "window.h"
 
 namespace desktop {

@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "device.h"
+#include "command_line.h"
 
 namespace host {
 
-struct HeadlessOptions {
-    bool help = false;
-    std::optional<uint64_t> refreshes;
-    std::optional<nds::ClockTime> clock;
+struct HeadlessOptions : CommonOptions {
     std::string keysPath;
     std::string outDir = ".";
     std::set<uint64_t> shots;

@@ -63,6 +63,12 @@ for want in --layout --record --replay --headless --transcript "START = Return" 
 done
 [ ! -s "$work/err" ] || fail "--help wrote on stderr: $(cat "$work/err")"
 
+# --version: the program's name and the build's version, for both programs.
+for program in "$game" "$runner"; do
+    got=$("$program" --version 2>&1)
+    [[ "$got" =~ ^$(basename "$program")\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$got'"
+done
+
 # keys.conf: a fault is reported with its line and the defaults stay; a good file is used.
 mkdir -p "$work/cfg/plinthwaveorchid"
 printf 'START = Space\nSELECT Tab\n' >"$work/cfg/plinthwaveorchid/keys.conf"

@@ -1,0 +1,43 @@
+#include "session.h"
+
+#include <cstdio>
+
+#include "program.h"
+
+namespace host {
+
+uint64_t scriptLength(const KeyScript& script) {
+    constexpr uint64_t kWithoutKeys = 600;
+    return script.spans.empty() ? kWithoutKeys : script.lastRefresh() + 1;
+}
+
+nds::ClockTime startClock(const std::optional<nds::ClockTime>& asked, const KeyScript* script,
+                          nds::ClockTime unscripted) {
+    if (asked) return *asked;
+    return script ? script->clock.value_or(nds::ClockTime{}) : unscripted;
+}
+
+std::string picturePath(const std::string& dir, uint64_t refresh) {
+    return dir + "/refresh-" + std::to_string(refresh) + ".png";
+}
+
+Session::Session(nds::ClockTime clock) : device_(powerOn(clock)) {}
+
+void Session::step(uint32_t keys) {
+    device_.runFrame(keys);
+    stepped(refreshes_++, keys);
+}
+
+bool Session::playScript(const KeyScript& script, uint64_t end, const std::set<uint64_t>& shots,
+                         const std::string& dir, const PictureWriter& write, std::string& error) {
+    while (refreshes_ < end) {
+        step(script.keysAt(refreshes_));
+        if (!shots.count(refreshes_ - 1)) continue;
+        const std::string path = picturePath(dir, refreshes_ - 1);
+        if (!write(path, device_.upper(), device_.lower(), error)) return false;
+        std::printf("%s\n", path.c_str());
+    }
+    return true;
+}
+
+}  // namespace host
