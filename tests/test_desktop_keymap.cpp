@@ -38,58 +38,98 @@ TEST(DesktopKeyMap, DefaultsPressTheDsButtons) {
     EXPECT_EQ(maskFor(map, {SDL_SCANCODE_F1, SDL_SCANCODE_LSHIFT}), 0u);
 }
 
+// A file read without faults.
+KeyMap parsed(const std::string& text) {
+    std::vector<std::string> faults;
+    const KeyMap map = desktop::parseKeyMap(text, faults);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    return map;
+}
+
 TEST(DesktopKeyMap, FileGivesButtonsSeveralKeysWithSpacedNames) {
-    std::string error;
-    const auto map = desktop::parseKeyMap(
+    const KeyMap map = parsed(
         "# my keys\n"
         "\n"
         "START = Space Return   # two keys\n"
         "select=Right Shift Left Ctrl\n"
-        "A = Keypad 6\n",
-        error);
-    ASSERT_TRUE(map) << error;
-    EXPECT_EQ(maskFor(*map, {SDL_SCANCODE_SPACE}), uint32_t(KEY_START));
-    EXPECT_EQ(maskFor(*map, {SDL_SCANCODE_RETURN}), uint32_t(KEY_START));
-    EXPECT_EQ(maskFor(*map, {SDL_SCANCODE_LCTRL}), uint32_t(KEY_SELECT));
-    EXPECT_EQ(maskFor(*map, {SDL_SCANCODE_RSHIFT}), uint32_t(KEY_SELECT));
-    EXPECT_EQ(maskFor(*map, {SDL_SCANCODE_KP_6}), uint32_t(KEY_A));
-    EXPECT_EQ(maskFor(*map, {SDL_SCANCODE_X}), 0u) << "A lost its default key";
-    EXPECT_EQ(maskFor(*map, {SDL_SCANCODE_Z}), uint32_t(KEY_B)) << "B keeps its default";
+        "A = Keypad 6\n");
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_SPACE}), uint32_t(KEY_START));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_RETURN}), uint32_t(KEY_START));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_LCTRL}), uint32_t(KEY_SELECT));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_RSHIFT}), uint32_t(KEY_SELECT));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_KP_6}), uint32_t(KEY_A));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_X}), 0u) << "A lost its default key";
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_Z}), uint32_t(KEY_B)) << "B keeps its default";
     // "Right" alone would be the arrow: the longer name wins.
-    EXPECT_EQ(maskFor(*map, {SDL_SCANCODE_RIGHT}), uint32_t(KEY_RIGHT));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_RIGHT}), uint32_t(KEY_RIGHT));
 }
 
 TEST(DesktopKeyMap, DescriptionReadsBackAsTheSameMap) {
-    std::string error;
-    const auto map = desktop::parseKeyMap("SELECT = Right Shift Tab\nUP = Up Keypad 8\n", error);
-    ASSERT_TRUE(map) << error;
-    const std::string text = desktop::describeKeyMap(*map);
+    const KeyMap map = parsed("SELECT = Right Shift Tab\nUP = Up Keypad 8\n");
+    const std::string text = desktop::describeKeyMap(map);
     EXPECT_NE(text.find("SELECT = Right Shift Tab\n"), std::string::npos) << text;
-    const auto again = desktop::parseKeyMap(text, error);
-    ASSERT_TRUE(again) << error;
-    for (int i = 0; i < desktop::kButtons; ++i) EXPECT_EQ(again->keys[i], map->keys[i]) << i;
+    const KeyMap again = parsed(text);
+    for (int i = 0; i < desktop::kButtons; ++i) EXPECT_EQ(again.keys[i], map.keys[i]) << i;
+}
+
+TEST(DesktopKeyMap, AByteOrderMarkAndAnyLetterCaseAreRead) {
+    const KeyMap map = parsed("\xEF\xBB\xBFstart = SPACE\nSelect = right shift TAB\n");
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_SPACE}), uint32_t(KEY_START));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_TAB}), uint32_t(KEY_SELECT));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_RSHIFT}), uint32_t(KEY_SELECT));
+}
+
+// Taking a key from a button the file also remaps: the file's lines decide, in any order.
+TEST(DesktopKeyMap, TwoButtonsMaySwapTheirKeys) {
+    const KeyMap map = parsed("A = Z\nB = X\n");
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_Z}), uint32_t(KEY_A));
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_X}), uint32_t(KEY_B));
 }
 
 struct BadFile {
     const char* name;
-    const char* text;
-    const char* message;  // begins with the line number
+    const char* text;     // followed by a good line, "L = Home", in each case
+    const char* message;  // the one fault, beginning with the line number
+    SDL_Scancode key;     // a key to try afterwards...
+    uint32_t presses;     // ...and the buttons it presses then
 };
 
 class DesktopBadKeyFile : public testing::TestWithParam<BadFile> {};
 
-TEST_P(DesktopBadKeyFile, IsRefusedNamingTheLine) {
-    std::string error;
-    EXPECT_FALSE(desktop::parseKeyMap(GetParam().text, error));
-    EXPECT_EQ(error.rfind(GetParam().message, 0), 0u) << error;
+TEST_P(DesktopBadKeyFile, SkipsTheLineNamingItAndAppliesTheRest) {
+    const BadFile& c = GetParam();
+    std::vector<std::string> faults;
+    const KeyMap map = desktop::parseKeyMap(std::string(c.text) + "L = Home\n", faults);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].rfind(c.message, 0), 0u) << faults[0];
+    EXPECT_EQ(faults[0].find('\n'), std::string::npos) << faults[0];
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_HOME}), uint32_t(KEY_L)) << "the good line is applied";
+    EXPECT_EQ(maskFor(map, {c.key}), c.presses) << SDL_GetScancodeName(c.key);
 }
 
 const BadFile kBadFiles[] = {
-    {"no_equals", "START = Return\nSTART Return\n", "line 2: wants BUTTON = KEY"},
-    {"unknown_button", "\n\nJUMP = Space\n", "line 3: unknown button 'JUMP'"},
-    {"unknown_key", "A = Space Kaboom\n", "line 1: unknown key 'Kaboom'"},
-    {"no_keys", "# c\nB =   # nothing\n", "line 2: no keys for B"},
-    {"button_twice", "X = S\nX = D\n", "line 2: a second line for X"},
+    {"no_equals", "START = Space\nSTART Return\n", "line 2: wants BUTTON = KEY", SDL_SCANCODE_SPACE,
+     KEY_START},
+    {"unknown_button", "\n\nJUMP = Space\n", "line 3: unknown button 'JUMP'", SDL_SCANCODE_SPACE,
+     0},
+    {"unknown_key", "A = Space Kaboom\n", "line 1: unknown key 'Kaboom'", SDL_SCANCODE_X, KEY_A},
+    {"no_keys", "# c\nB =   # nothing\n", "line 2: no keys for B", SDL_SCANCODE_Z, KEY_B},
+    {"button_twice", "X = D\nX = F\n", "line 2: a second line for X", SDL_SCANCODE_D, KEY_X},
+    {"control_bytes_escaped", "A = \x1b[2J\n", "line 1: unknown key '\\x1b[2J'", SDL_SCANCODE_X,
+     KEY_A},
+    {"quit_key", "START = Escape\n", "line 1: 'Escape' is kept by the window", SDL_SCANCODE_RETURN,
+     KEY_START},
+    {"pause_key", "A = p\n", "line 1: 'P' is kept by the window", SDL_SCANCODE_P, 0},
+    {"layout_key", "B = F9\n", "line 1: 'F9' is kept by the window", SDL_SCANCODE_Z, KEY_B},
+    {"full_screen_key", "X = F11\n", "line 1: 'F11' is kept by the window", SDL_SCANCODE_F11, 0},
+    {"picture_key", "Y = F12\n", "line 1: 'F12' is kept by the window", SDL_SCANCODE_A, KEY_Y},
+    {"clash_in_the_file", "A = Space\nB = Space\n", "line 2: 'Space' already presses A",
+     SDL_SCANCODE_SPACE, KEY_A},
+    {"clash_with_a_default", "SELECT = Return\n", "line 1: 'Return' already presses START",
+     SDL_SCANCODE_RETURN, KEY_START},
+    // B's line is refused, so B keeps those of its defaults that A did not take.
+    {"refused_line_keeps_free_defaults", "A = Z\nB = Kaboom\n", "line 2: unknown key",
+     SDL_SCANCODE_Z, KEY_A},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopBadKeyFile, testing::ValuesIn(kBadFiles),

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -48,7 +49,8 @@ protected:
 
     // Runs the runner with `args`, its standard output and error going to files in `dir`.
     Outcome run(const std::vector<std::string>& args) const {
-        std::vector<std::string> all = {HEADLESS_BINARY};
+        // A runner that waited for ever would be stopped, and fail the test, after a minute.
+        std::vector<std::string> all = {"timeout", "60", HEADLESS_BINARY};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -61,7 +63,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) return {-1, "cannot start " + all[0]};
         int status = 0;
@@ -129,12 +131,41 @@ TEST_F(Headless, AnotherClockLaysOutAnotherField) {
               readFile(dir / "other" / "refresh-100.png"));
 }
 
+// What stands at the path SCRIPT.
+enum class Fixture {
+    Text,         // a file holding `script`
+    NamedPipe,    // a FIFO no one writes to
+    SymlinkLoop,  // a symbolic link to itself
+    Oversized,    // a file of valid lines a little over 4 MiB
+};
+
 struct BadCase {
     const char* name;
     std::vector<std::string> args;  // "SCRIPT" stands for the path of `script`
     std::string script;
     std::string named;  // what the message must name
+    Fixture fixture = Fixture::Text;
 };
+
+void makeFixture(const fs::path& path, const BadCase& c) {
+    switch (c.fixture) {
+        case Fixture::Text:
+            writeFile(path, c.script);
+            break;
+        case Fixture::NamedPipe:
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Fixture::SymlinkLoop:
+            fs::create_symlink(path.filename(), path);
+            break;
+        case Fixture::Oversized: {
+            std::string lines;
+            for (int r = 0; lines.size() <= (4u << 20); ++r) lines += std::to_string(r) + " A\n";
+            writeFile(path, lines);
+            break;
+        }
+    }
+}
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -167,6 +198,18 @@ const BadCase kBad[] = {
     {"OptionAfterTheEnd", {"--", "--help"}, "", "unknown argument '--help'"},
     {"ValueForAFlag", {"--help=yes"}, "", "--help takes no value"},
     {"EmptyKeysPath", {"--keys="}, "", "--keys wants a non-empty value"},
+    {"KeysIsANamedPipe", {"--keys", "SCRIPT"}, "", "bad.keys' is a named pipe", Fixture::NamedPipe},
+    {"KeysIsADevice", {"--keys", "/dev/zero"}, "", "'/dev/zero' is not a regular file"},
+    {"KeysIsASymlinkLoop",
+     {"--keys", "SCRIPT"},
+     "",
+     "bad.keys' cannot be read",
+     Fixture::SymlinkLoop},
+    {"KeysTooLarge",
+     {"--keys", "SCRIPT"},
+     "",
+     "bad.keys' is larger than 4 MiB",
+     Fixture::Oversized},
 };
 
 class BadInput : public Headless, public testing::WithParamInterface<BadCase> {};
@@ -177,7 +220,7 @@ TEST_P(BadInput, EndsWithCode2AndNamesTheFault) {
     for (auto& a : args)
         if (a == "SCRIPT") {
             a = (dir / "bad.keys").string();
-            writeFile(a, c.script);
+            makeFixture(a, c);
         }
     args.insert(args.end(), {"--out", dir.string()});
     const Outcome r = run(args);

@@ -1,9 +1,8 @@
 #include "keyscript.h"
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "input_file.h"
 #include "text.h"
 
 namespace host {
@@ -102,18 +101,12 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
 }
 
 std::optional<KeyScript> loadKeyScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read key script '" + shown(path) + "'";
+    const InputFile file = readInputFile(path, Pipes::IfDescriptor);
+    if (!file.error.empty()) {
+        error = "key script " + file.error;
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad() || !std::filesystem::is_regular_file(path)) {
-        error = "cannot read key script '" + shown(path) + "'";
-        return std::nullopt;
-    }
-    auto script = parseKeyScript(buffer.str(), error);
+    auto script = parseKeyScript(file.text, error);
     if (!script) error = shown(path) + ": " + error;
     return script;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
 namespace host {
 
@@ -35,20 +36,41 @@ std::string trim(const std::string& text) {
     return text.substr(b, e - b + 1);
 }
 
-bool parseLines(const std::string& text, const std::function<std::string(const std::string&)>& take,
-                std::string& error) {
-    std::istringstream in(text);
+namespace {
+
+// Reads the lines of `text` until `fault` returns false for a faulty one.
+void readLines(const std::string& text, const LineReader& take,
+               const std::function<bool(const std::string&)>& fault) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(kByteOrderMark.size())
+                                                             : text);
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
         const std::string line = trim(raw.substr(0, raw.find('#')));
         if (line.empty()) continue;
-        const std::string fault = take(line);
-        if (!fault.empty()) {
-            error = "line " + std::to_string(number) + ": " + fault;
-            return false;
-        }
+        const std::string why = take(line);
+        if (!why.empty() && !fault("line " + std::to_string(number) + ": " + why)) return;
     }
-    return true;
+}
+
+}  // namespace
+
+bool parseLines(const std::string& text, const LineReader& take, std::string& error) {
+    bool good = true;
+    readLines(text, take, [&](const std::string& why) {
+        error = why;
+        return good = false;
+    });
+    return good;
+}
+
+std::vector<std::string> parseAllLines(const std::string& text, const LineReader& take) {
+    std::vector<std::string> faults;
+    readLines(text, take, [&](const std::string& why) {
+        faults.push_back(why);
+        return true;
+    });
+    return faults;
 }
 
 }  // namespace host

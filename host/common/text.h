@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -17,10 +18,14 @@ std::optional<uint64_t> parseWhole(const std::string& text, uint64_t max);
 // `text` without the spaces, tabs and carriage returns around it.
 std::string trim(const std::string& text);
 
+using LineReader = std::function<std::string(const std::string& line)>;
+
 // Hands each line of `text` to `take`, without its comment ('#' to the end of the line) and the
-// blanks around it; empty lines are skipped. `take` returns "" to go on, or what is wrong with the
-// line: then `error` becomes "line N: " and that, and parseLines returns false.
-bool parseLines(const std::string& text, const std::function<std::string(const std::string&)>& take,
-                std::string& error);
+// blanks around it; empty lines and a UTF-8 byte-order mark at the start are skipped. `take`
+// returns "" to go on, or what is wrong with the line: then `error` becomes "line N: " and that,
+// and parseLines returns false.
+bool parseLines(const std::string& text, const LineReader& take, std::string& error);
+// The same, reading every line: returns the faults, each as "line N: ...", in order.
+std::vector<std::string> parseAllLines(const std::string& text, const LineReader& take);
 
 }  // namespace host

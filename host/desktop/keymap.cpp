@@ -6,9 +6,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <map>
 #include <sstream>
 
+#include "input_file.h"
 #include "keyscript.h"
 #include "nds.h"
 #include "text.h"
@@ -48,6 +49,24 @@ bool parseKeys(const std::string& list, std::vector<SDL_Scancode>& out, std::str
     return true;
 }
 
+// The button a line "BUTTON = ..." is for, in any letter case.
+std::optional<int> buttonOf(const std::string& line) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    std::string button = host::trim(line.substr(0, eq));
+    for (char& c : button) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const auto bit = host::parseKeyName(button);
+    if (!bit) return std::nullopt;
+    return buttonIndex(*bit);
+}
+
+bool isWindowKey(SDL_Scancode code) {
+    for (const SDL_Scancode kept :
+         {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P, SDL_SCANCODE_F9, SDL_SCANCODE_F11, SDL_SCANCODE_F12})
+        if (code == kept) return true;
+    return false;
+}
+
 }  // namespace
 
 KeyMap defaultKeyMap() {
@@ -68,29 +87,55 @@ KeyMap defaultKeyMap() {
     return map;
 }
 
-std::optional<KeyMap> parseKeyMap(const std::string& text, std::string& error) {
-    KeyMap map = defaultKeyMap();
+KeyMap parseKeyMap(const std::string& text, std::vector<std::string>& faults) {
+    const KeyMap defaults = defaultKeyMap();
+    // A button's defaults stand when the file has no line for it at all.
     std::array<bool, kButtons> named{};
-    auto take = [&](const std::string& line) -> std::string {
+    host::parseAllLines(text, [&](const std::string& line) {
+        if (const auto index = buttonOf(line)) named[*index] = true;
+        return "";
+    });
+    std::map<SDL_Scancode, int> pressing;  // key -> button, of the keys given out so far
+    for (int i = 0; i < kButtons; ++i)
+        if (!named[i])
+            for (const SDL_Scancode code : defaults.keys[i]) pressing[code] = i;
+
+    KeyMap map = defaults;
+    std::array<bool, kButtons> read{}, applied{};
+    faults = host::parseAllLines(text, [&](const std::string& line) -> std::string {
         const auto eq = line.find('=');
         if (eq == std::string::npos)
             return "wants BUTTON = KEY [KEY...], got '" + host::shown(line) + "'";
-        std::string button = host::trim(line.substr(0, eq));
-        for (char& c : button) c = char(std::toupper(static_cast<unsigned char>(c)));
-        const auto bit = host::parseKeyName(button);
-        if (!bit) return "unknown button '" + host::shown(button) + "'";
-        const int index = buttonIndex(*bit);
-        if (named[index]) return "a second line for " + button;
-        named[index] = true;
+        const auto index = buttonOf(line);
+        if (!index) return "unknown button '" + host::shown(host::trim(line.substr(0, eq))) + "'";
+        const std::string button = host::keyNames(1u << *index);
+        if (read[*index]) return "a second line for " + button;
+        read[*index] = true;
         std::vector<SDL_Scancode> keys;
         std::string bad;
         if (!parseKeys(line.substr(eq + 1), keys, bad))
             return "unknown key '" + host::shown(bad) + "'";
         if (keys.empty()) return "no keys for " + button;
-        map.keys[index] = keys;
+        for (const SDL_Scancode code : keys) {
+            const std::string name = SDL_GetScancodeName(code);
+            if (isWindowKey(code))
+                return "'" + name + "' is kept by the window (Escape, P, F9, F11, F12)";
+            const auto taken = pressing.find(code);
+            if (taken != pressing.end() && taken->second != *index)
+                return "'" + name + "' already presses " + host::keyNames(1u << taken->second);
+        }
+        for (const SDL_Scancode code : keys) pressing[code] = *index;
+        map.keys[*index] = keys;
+        applied[*index] = true;
         return "";
-    };
-    if (!host::parseLines(text, take, error)) return std::nullopt;
+    });
+    // A button whose line was refused keeps those of its defaults no other button took.
+    for (int i = 0; i < kButtons; ++i) {
+        if (!named[i] || applied[i]) continue;
+        map.keys[i].clear();
+        for (const SDL_Scancode code : defaults.keys[i])
+            if (!pressing.count(code)) map.keys[i].push_back(code);
+    }
     return map;
 }
 
@@ -104,16 +149,20 @@ std::string keyMapPath() {
 
 KeyMap loadKeyMap() {
     const std::string path = keyMapPath();
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) return defaultKeyMap();
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    const auto map = parseKeyMap(text.str(), error);
-    if (map) return *map;
-    std::fprintf(stderr, "plinthwaveorchid: %s: %s; using the default keys\n", path.c_str(),
-                 error.c_str());
-    return defaultKeyMap();
+    if (path.empty()) return defaultKeyMap();
+    const host::InputFile file = host::readInputFile(path, host::Pipes::Refused);
+    if (file.missing) return defaultKeyMap();
+    if (!file.error.empty()) {
+        std::fprintf(stderr, "plinthwaveorchid: the keys file %s; using the default keys\n",
+                     file.error.c_str());
+        return defaultKeyMap();
+    }
+    std::vector<std::string> faults;
+    const KeyMap map = parseKeyMap(file.text, faults);
+    for (const std::string& fault : faults)
+        std::fprintf(stderr, "plinthwaveorchid: %s: %s; the line is skipped\n",
+                     host::shown(path).c_str(), fault.c_str());
+    return map;
 }
 
 std::string describeKeyMap(const KeyMap& map) {

@@ -6,8 +6,9 @@
 //   SELECT = Right Shift        names may have spaces: the longest name that fits is taken
 //
 // Buttons are named as in key scripts (A B SELECT START RIGHT LEFT UP DOWN R L X Y), in any
-// case; key names too. A button
-// the file names gets exactly the keys it lists; the others keep their defaults.
+// case; key names too. A button the file names gets exactly the keys it lists; the others keep
+// their defaults. A faulty line is skipped and the others still apply; the window's own keys
+// (Escape, P, F9, F11, F12) and a key that already presses another button are refused.
 #include <SDL_scancode.h>
 
 #include <array>
@@ -24,14 +25,15 @@ struct KeyMap {
 };
 
 KeyMap defaultKeyMap();
-// Parses a file's text over the defaults; on a fault returns nothing and sets `error` to a
-// message naming the line.
-std::optional<KeyMap> parseKeyMap(const std::string& text, std::string& error);
+// Reads a file's text over the defaults. Each faulty line is skipped and noted in `faults` as
+// "line N: ..."; a button whose line is refused keeps the default keys no other button took.
+KeyMap parseKeyMap(const std::string& text, std::vector<std::string>& faults);
 // Where the file is looked for: $XDG_CONFIG_HOME/plinthwaveorchid/keys.conf, else
 // $HOME/.config/plinthwaveorchid/keys.conf; empty when neither variable is set.
 std::string keyMapPath();
-// The map from that file, or the defaults when there is none; a faulty file is reported on
-// stderr (with its path and line) and the defaults are used.
+// The map from that file, or the defaults when there is none. An unreadable file (a directory,
+// a pipe, one larger than a few MiB) is reported on stderr and the defaults are used; each
+// faulty line is reported with its path and number, and skipped.
 KeyMap loadKeyMap();
 // One line per button, "  START = Return", in the file's own format.
 std::string describeKeyMap(const KeyMap& map);

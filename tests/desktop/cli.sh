@@ -69,17 +69,52 @@ for program in "$game" "$runner"; do
     [[ "$got" =~ ^$(basename "$program")\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$got'"
 done
 
-# keys.conf: a fault is reported with its line and the defaults stay; a good file is used.
+# keys.conf: each faulty line is reported with its number and skipped, the others are used.
 mkdir -p "$work/cfg/plinthwaveorchid"
-printf 'START = Space\nSELECT Tab\n' >"$work/cfg/plinthwaveorchid/keys.conf"
+conf=$work/cfg/plinthwaveorchid/keys.conf
+printf 'START = Space\nSELECT Tab\nA = F12\n' >"$conf"
 XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err"
-grep -q "keys.conf: line 2: " "$work/err" || fail "faulty keys.conf: stderr: $(cat "$work/err")"
-[ "$(wc -l <"$work/err")" -eq 1 ] || fail "faulty keys.conf: want one line on stderr"
-grep -qF "START = Return" "$work/help" || fail "faulty keys.conf: the defaults should stay"
-printf 'START = Space\nSELECT = Tab Right Shift\n' >"$work/cfg/plinthwaveorchid/keys.conf"
+grep -q "keys.conf: line 2: " "$work/err" && grep -q "keys.conf: line 3: 'F12' is kept" "$work/err" ||
+    fail "faulty keys.conf: stderr: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" -eq 2 ] || fail "faulty keys.conf: want two lines on stderr"
+grep -qF "START = Space" "$work/help" && grep -qF "A = X" "$work/help" ||
+    fail "faulty keys.conf: the good line should apply, A keep its key: $(grep '=' "$work/help")"
+printf 'START = Space\nSELECT = Tab Right Shift\n' >"$conf"
 XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err"
 grep -qF "START = Space" "$work/help" && grep -qF "SELECT = Tab Right Shift" "$work/help" ||
     fail "keys.conf not used: $(grep '=' "$work/help")"
+
+# A keys file that cannot be read as one (NAME SAYS MAKE): --help still ends at once with 0,
+# says why in one line and shows the default keys.
+keys_file_cases=(
+    "directory|is a directory|mkdir CONF"
+    "named-pipe|is not a regular file|mkfifo CONF"
+    "device|is not a regular file|ln -s /dev/zero CONF"
+    "symlink-loop|cannot be read|ln -s keys.conf CONF"
+    "oversized|is larger than 4 MiB|head -c 4194305 /dev/zero >CONF"
+)
+for case in "${keys_file_cases[@]}"; do
+    IFS='|' read -r name want make <<<"$case"
+    rm -rf "$conf"
+    eval "${make//CONF/\"\$conf\"}"
+    timeout 20 env XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err"
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "keys file $name: --help exit code $rc"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -qF "$want" "$work/err" ||
+        fail "keys file $name: stderr: $(cat "$work/err")"
+    grep -qF "START = Return" "$work/help" || fail "keys file $name: the defaults should stay"
+done
+rm -rf "$conf"
+
+# A key script named on the command line must be a regular file, or a pipe given on purpose.
+mkfifo "$work/fifo.keys"
+ln -s loop.keys "$work/loop.keys"
+head -c 4194305 /dev/zero >"$work/huge.keys"
+refused replay-named-pipe "is a named pipe" --headless --replay "$work/fifo.keys"
+refused replay-device "'/dev/zero' is not a regular file" --headless --replay /dev/zero
+refused replay-directory "is a directory" --headless --replay "$work"
+refused replay-symlink-loop "cannot be read" --headless --replay "$work/loop.keys"
+refused replay-oversized "is larger than 4 MiB" --headless --replay "$work/huge.keys"
 
 # A headless replay shows what the headless runner shows, at the script's end and at a chosen
 # refresh.
@@ -94,6 +129,18 @@ cmp -s "$work/runner/refresh-400.png" "$work/replay/refresh-400.png" ||
     >/dev/null
 cmp -s "$work/runner/refresh-150.png" "$work/replay/refresh-150.png" ||
     fail "headless replay differs from the runner at refresh 150"
+
+# The same script through a pipe, as /dev/stdin or the shell's <(...), gives the same picture.
+mkdir -p "$work/piped" "$work/substituted"
+"$runner" --keys /dev/stdin --shot 400 --out "$work/piped" <"$data/walk.keys" >/dev/null &&
+    cat "$data/walk.keys" | "$runner" --keys /dev/stdin --shot 400 --out "$work/piped" >/dev/null ||
+    fail "a key script on stdin: exit code $?"
+cmp -s "$work/runner/refresh-400.png" "$work/piped/refresh-400.png" ||
+    fail "a key script on stdin gives another picture"
+"$game" --headless --replay <(cat "$data/walk.keys") --screenshot-dir "$work/substituted" \
+    >/dev/null || fail "a key script through <(...): exit code $?"
+cmp -s "$work/runner/refresh-400.png" "$work/substituted/refresh-400.png" ||
+    fail "a key script through <(...) gives another picture"
 
 # Pictures in the other layouts: their size, and the same pixels as the stacked picture's parts.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}'; }
