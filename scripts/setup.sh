@@ -22,6 +22,9 @@ test_packages=(
     desmume gdb-multiarch                          # the cartridge in the emulator
     xvfb xdotool x11-apps imagemagick              # the window under a virtual display
     clang-format                                   # the style gate
+    desktop-file-utils appstream lintian man-db groff   # the package's checks,
+    dpkg-dev zip                                   # its dependencies and the card archive
+    openbox x11-utils                              # the window under a window manager
 )
 
 list() {

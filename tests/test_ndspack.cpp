@@ -332,6 +332,32 @@ TEST(NdsRomIcon, PpmAndColours) {
     EXPECT_THROW(ndsrom::icon_to_ppm(icon, 0), ndsrom::Error);
 }
 
+TEST(NdsRomIcon, RgbaIsTheIconEnlargedNearestNeighbour) {
+    const ndsrom::Icon& icon = ndsrom::game_icon();
+    for (int scale : {1, 2, 4, 8}) {
+        const int side = 32 * scale;
+        const std::vector<std::uint8_t> rgba = ndsrom::icon_to_rgba(icon, scale);
+        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(side * side * 4)) << scale;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const std::uint8_t index = icon.at(x / scale, y / scale);
+                const auto rgb = ndsrom::bgr555_to_rgb(icon.palette[index]);
+                const std::size_t at = static_cast<std::size_t>(y * side + x) * 4;
+                ASSERT_EQ(rgba[at + 3], index == 0 ? 0 : 255) << scale << " " << x << "," << y;
+                if (index != 0) {
+                    ASSERT_TRUE(std::equal(rgb.begin(), rgb.end(), &rgba[at]))
+                        << scale << " " << x << "," << y;
+                }
+            }
+        }
+    }
+    // The corners are clear, the field's border is not.
+    const std::vector<std::uint8_t> big = ndsrom::icon_to_rgba(icon, 8);
+    EXPECT_EQ(big[3], 0);
+    EXPECT_EQ(big[(16 * 4) + 3], 255);
+    EXPECT_THROW(ndsrom::icon_to_rgba(icon, 65), ndsrom::Error);
+}
+
 TEST(NdsRomBuild, DeviceCapacityFitsTheImage) {
     struct Case {
         std::size_t arm9_size;

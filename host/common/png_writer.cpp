@@ -33,21 +33,20 @@ std::vector<uint8_t> softwareChunk() {
     return chunk;
 }
 
-}  // namespace
-
-bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb,
-                 std::string& error) {
+// Writes pixels of the given libpng format (PNG_FORMAT_RGB or PNG_FORMAT_RGBA).
+bool writePng(const std::string& path, int width, int height, png_uint_32 format,
+              const uint8_t* pixels, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGB;
+    image.format = format;
     png_alloc_size_t size = 0;
     std::vector<uint8_t> png;
-    if (png_image_write_get_memory_size(image, size, 0, rgb, 0, nullptr)) {
+    if (png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
         png.resize(size);
-        png_image_write_to_memory(&image, png.data(), &size, 0, rgb, 0, nullptr);
+        png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr);
     }
     if (png.size() < kSignatureAndHeader || PNG_IMAGE_FAILED(image)) {
         error = "cannot encode '" + path + "': " + image.message;
@@ -63,6 +62,18 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error) {
+    return writePng(path, width, height, PNG_FORMAT_RGB, rgb, error);
+}
+
+bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba,
+                  std::string& error) {
+    return writePng(path, width, height, PNG_FORMAT_RGBA, rgba, error);
 }
 bool writeScreensPng(const std::string& path, const nds::Screen& upper, const nds::Screen& lower,
                      std::string& error) {

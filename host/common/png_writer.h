@@ -11,6 +11,10 @@ namespace host {
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb,
                  std::string& error);
 
+// The same with 8-bit red, green, blue and alpha.
+bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba,
+                  std::string& error);
+
 // Writes the two screens as one PNG, the upper above the lower (256 x 384). Returns false and
 // sets `error` when the file cannot be written.
 bool writeScreensPng(const std::string& path, const nds::Screen& upper, const nds::Screen& lower,

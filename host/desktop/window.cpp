@@ -1,7 +1,22 @@
 #include "window.h"
 
+#include <vector>
+
+#include "ndsrom.h"
+
 namespace desktop {
 namespace {
+
+// The window's icon: the cartridge banner's art, doubled nearest-neighbour.
+void setIcon(SDL_Window* window) {
+    constexpr int kScale = 2, kSide = ndsrom::kIconSide * kScale;
+    std::vector<uint8_t> rgba = ndsrom::icon_to_rgba(ndsrom::game_icon(), kScale);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSide, kSide, 32, kSide * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 // The window size for a canvas on the display the window is on (or the first one).
 void sizeFor(SDL_Window* window, int w, int h, int& outW, int& outH) {
@@ -26,6 +41,7 @@ std::unique_ptr<Window> Window::open(int w, int h, std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
+    setIcon(window);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         error = SDL_GetError();

@@ -247,18 +247,33 @@ Icon decode_icon(std::span<const std::uint8_t> bitmap512, std::span<const std::u
     return icon;
 }
 
-std::string icon_to_ppm(const Icon& icon, int scale, std::uint32_t background) {
+std::vector<std::uint8_t> icon_to_rgba(const Icon& icon, int scale) {
     if (scale < 1 || scale > 64) throw Error("icon scale must be 1 to 64");
     const int side = kIconSide * scale;
-    std::string out = "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
-    const std::array<std::uint8_t, 3> bg{static_cast<std::uint8_t>(background >> 16),
-                                         static_cast<std::uint8_t>(background >> 8),
-                                         static_cast<std::uint8_t>(background)};
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(side * side * 4));
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const std::uint8_t index = icon.at(x / scale, y / scale);
-            const auto rgb = index == 0 ? bg : bgr555_to_rgb(icon.palette[index]);
-            out.append(reinterpret_cast<const char*>(rgb.data()), 3);
+            const auto rgb = bgr555_to_rgb(icon.palette[index]);
+            out.insert(out.end(), rgb.begin(), rgb.end());
+            out.push_back(index == 0 ? 0 : 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string icon_to_ppm(const Icon& icon, int scale, std::uint32_t background) {
+    const std::vector<std::uint8_t> rgba = icon_to_rgba(icon, scale);
+    const int side = kIconSide * scale;
+    std::string out = "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
+    const std::array<char, 3> bg{static_cast<char>(background >> 16),
+                                 static_cast<char>(background >> 8), static_cast<char>(background)};
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        if (rgba[i + 3] == 0) {
+            out.append(bg.data(), 3);
+        } else {
+            out.append(reinterpret_cast<const char*>(&rgba[i]), 3);
         }
     }
     return out;

@@ -95,6 +95,10 @@ Icon decode_icon(std::span<const std::uint8_t> bitmap512, std::span<const std::u
 std::array<std::uint8_t, 3> bgr555_to_rgb(std::uint16_t colour);
 std::uint16_t rgb_to_bgr555(std::uint32_t rgb);
 
+// The icon as 8-bit red, green, blue and alpha, row by row, `scale` pixels a side per icon pixel
+// (nearest-neighbour, so the pixels stay sharp); transparent pixels get alpha 0.
+std::vector<std::uint8_t> icon_to_rgba(const Icon& icon, int scale);
+
 // A binary PPM (P6) of the icon, `scale` screen pixels per icon pixel;
 // transparent pixels come out as `background` (0xRRGGBB).
 std::string icon_to_ppm(const Icon& icon, int scale = 1, std::uint32_t background = 0xFFFFFF);
