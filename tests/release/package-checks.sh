@@ -82,6 +82,9 @@ installed=yes
 apt install -y -qq --no-install-recommends "$work/plinthwaveorchid.deb" >"$work/apt.log" 2>&1 ||
     die "apt-get install: $(tail -5 "$work/apt.log")"
 game=/usr/games/plinthwaveorchid runner=/usr/games/plinthwaveorchid-headless
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ "$("$game" --version 2>&1)" = "plinthwaveorchid $version" ] ||
+    fail "installed --version prints: $("$game" --version 2>&1)"
 mkdir "$work/installed" "$work/built"
 timeout 60 "$game" --headless --replay "$source_dir/tests/data/walk.keys" \
     --screenshot-dir "$work/installed" >"$work/out" 2>&1 || fail "installed headless run: $(cat "$work/out")"
