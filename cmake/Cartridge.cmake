@@ -1,6 +1,6 @@
 # Cartridge.cmake: the ARM9 program, the ARM7 companion and the cartridge image packed from them.
 # Included by the top-level CMakeLists.txt in a cross build (preset "cartridge"), after the
-# libraries font, platform_shared and game are defined.
+# libraries platform_shared and game are defined.
 #
 #   cmake --preset cartridge && cmake --build build-cart
 #
@@ -14,7 +14,7 @@ set(NDS_TITLE plinthwaveorchid)
 set(cart_src ${CMAKE_SOURCE_DIR}/platform/cart)
 set(arm7_src ${CMAKE_SOURCE_DIR}/arm7)
 
-foreach(lib font platform_shared game)
+foreach(lib platform_shared game)
     target_compile_options(${lib} PRIVATE ${NDS_ARM9_CPU})
 endforeach()
 
@@ -42,7 +42,7 @@ target_include_directories(arm9 PRIVATE ${cart_src})
 target_link_libraries(arm9 PRIVATE game)
 # newlib-nano: its configuration headers for every ARM9 source, its small C library at link.
 set(NEWLIB_NANO_INCLUDE /usr/include/newlib/nano)
-foreach(lib font platform_shared game arm9)
+foreach(lib platform_shared game arm9)
     target_include_directories(${lib} SYSTEM BEFORE PRIVATE ${NEWLIB_NANO_INCLUDE})
 endforeach()
 target_link_options(arm9 PRIVATE -nodefaultlibs)
@@ -54,7 +54,7 @@ add_executable(arm7
     ${arm7_src}/crt0.S
     ${arm7_src}/main.cpp
     ${arm7_src}/rtc.cpp)
-target_include_directories(arm7 PRIVATE ${arm7_src} ${CMAKE_SOURCE_DIR}/platform)
+target_include_directories(arm7 PRIVATE ${arm7_src} ${CMAKE_SOURCE_DIR}/platform/include)
 target_link_options(arm7 PRIVATE -nostdlib)
 target_link_libraries(arm7 PRIVATE gcc)
 nds_bare_program(arm7 ${NDS_ARM7_CPU} ${arm7_src}/arm7.ld)

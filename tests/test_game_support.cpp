@@ -125,10 +125,10 @@ void expectPlayfieldShowsTheRecords(const nds::Screen& upper) {
 }
 
 std::string consoleRow(int row) {
-    const auto* map = reinterpret_cast<const volatile uint16_t*>(uintptr_t{0x0620F800});
+    const nds::MemoryView map = nds::Device::get().memory(regs::kConsoleMap, 32 * 32 * 2);
     std::string text;
     for (int c = 0; c < 32; ++c) {
-        const uint16_t entry = map[row * 32 + c];
+        const auto entry = map.at<uint16_t>(row * 32 + c);
         text += (entry & 0xFF00) == 0xF000 ? char(entry & 0xFF) : '?';
     }
     return text;

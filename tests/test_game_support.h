@@ -64,7 +64,7 @@ std::string headerText(const nds::Screen& s, std::vector<uint16_t>* colors = nul
 void expectPlayfieldShowsTheRecords(const nds::Screen& upper);
 
 // The 32 cells of console row `row` (0 to 31) as they stand in the sub engine's map at
-// 0x0620F800; a map entry that is not 0xF000 | code reads as '?'.
+// regs::kConsoleMap; a map entry that is not 0xF000 | code reads as '?'.
 std::string consoleRow(int row);
 // The whole console, rows 0 to 23 of 32 characters each.
 std::vector<std::string> consoleRows();

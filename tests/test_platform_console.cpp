@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kColumns = 32;
 constexpr int kRows = 24;
-u16* const kMap = reinterpret_cast<u16*>(0x0620F800);
-u16* const kTiles = reinterpret_cast<u16*>(0x06200000);
+u16* const kMap = reinterpret_cast<u16*>(regs::kConsoleMap);
+u16* const kTiles = reinterpret_cast<u16*>(regs::kConsoleTiles);
 
 // A device with bank C as sub background memory and the console set up on it as the game does.
 class Console : public testing::Test {

@@ -2,21 +2,21 @@
 
 #include <cstdint>
 
-#include "device_impl.h"
+#include "device.h"
+#include "regs.h"
 
 namespace desktop {
 namespace {
 
-constexpr uint32_t kConsoleMap = 0x0620F800;
 constexpr int kColumns = 32;
 constexpr int kFirstRow = 1, kLastRow = 9;
 constexpr uint16_t kTextEntry = 0xF000;
 
 // A row's characters; blanks where a cell holds no console character.
-std::string row(const volatile uint16_t* map, int r) {
+std::string row(const nds::MemoryView& map, int r) {
     std::string text(kColumns, ' ');
     for (int c = 0; c < kColumns; ++c) {
-        const uint16_t entry = map[r * kColumns + c];
+        const auto entry = map.at<uint16_t>(r * kColumns + c);
         if ((entry & 0xFF00) == kTextEntry && (entry & 0xFF) >= ' ') text[c] = char(entry & 0xFF);
     }
     return text;
@@ -30,10 +30,9 @@ std::string trimEnd(std::string s) {
 }  // namespace
 
 std::string consoleDescription() {
-    const auto& memory = nds::Device::get().impl().memory();
-    const uint32_t bytes = (kLastRow + 1) * kColumns * 2;
-    if (!memory.accessible(kConsoleMap, bytes)) return "";
-    const auto* map = reinterpret_cast<const volatile uint16_t*>(uintptr_t{kConsoleMap});
+    const nds::MemoryView map =
+        nds::Device::get().memory(regs::kConsoleMap, (kLastRow + 1) * kColumns * 2);
+    if (map.empty()) return "";
     if (!trimEnd(row(map, 0)).empty()) return "";
     std::string text;
     for (int r = kFirstRow; r <= kLastRow; ++r) {

@@ -1,6 +1,6 @@
 #pragma once
 // The descriptions the game shows, read from the console's cells on the lower screen (the map
-// of the sub engine at 0x0620F800, one 16-bit entry 0xF000 | character code per cell).
+// of the sub engine at regs::kConsoleMap, one 16-bit entry 0xF000 | character code per cell).
 #include <optional>
 #include <string>
 

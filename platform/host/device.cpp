@@ -8,7 +8,6 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-#include "compositor.h"
 #include "device_impl.h"
 #include "nds.h"
 
@@ -25,7 +24,6 @@ bool overlaps(uint32_t addr, int size, uint32_t reg, int regSize) {
 }
 
 constexpr size_t kProgramStack = 1 << 20;
-constexpr uint32_t kBiosCallCycles = 40;
 constexpr uint16_t kPowcntReset = 0x0000;
 constexpr uint16_t kPowcntAtMain = 0x8203;  // what the start-up code leaves for main
 // The companion's buttons word: X and Y in bits 0 and 1 (0 = pressed); bits 2..6 read 1 with
@@ -54,7 +52,10 @@ struct FiberSwitch {
 
 }  // namespace
 
-DeviceImpl::DeviceImpl() : programStack_(kProgramStack) { reset({}); }
+DeviceImpl::DeviceImpl() : programStack_(kProgramStack) {
+    running = this;
+    reset({});
+}
 
 uint32_t DeviceImpl::io(uint32_t offset, int size) const {
     uint32_t v = 0;
@@ -74,21 +75,28 @@ void DeviceImpl::reset(ClockTime time) {
     refreshes_ = 0;
     keys_ = 0;
     time_ = time;
+    timeSet_ = 0;
     lastRead_ = 0;
     irqHandler_ = nullptr;
     inIrq_ = false;
     biosFlags_ = 0;
     entry_ = nullptr;
     started_ = ended_ = false;
+    for (Shown& s : shown_) s = {};
     publishCompanion();
+}
+
+void DeviceImpl::setTime(ClockTime time) {
+    time_ = time;
+    timeSet_ = cycle_;
 }
 
 void DeviceImpl::publishCompanion() {
     auto* ipc = getIPC();
     ipc->heartbeat = ipc->heartbeat + 1;
     ipc->buttons = kButtonsIdle & ~((keys_ >> 10) & 3);
-    const uint64_t seconds =
-        time_.hours * 3600u + time_.minutes * 60u + time_.seconds + cycle_ / regs::kBusHz;
+    const uint64_t seconds = time_.hours * 3600u + time_.minutes * 60u + time_.seconds +
+                             (cycle_ - timeSet_) / regs::kBusHz;
     ipc->time.rtc.hours = uint8_t(seconds / 3600 % 24);
     ipc->time.rtc.minutes = uint8_t(seconds / 60 % 60);
     ipc->time.rtc.seconds = uint8_t(seconds % 60);
@@ -140,7 +148,7 @@ uint32_t DeviceImpl::read(uint32_t addr, int size) {
     if (lastRead_ == addr) {
         advance(regs::kCyclesPerLine - cycle_ % regs::kCyclesPerLine);
     }
-    advance(kIoAccessCycles);
+    advance(cost::kIoAccess);
     const uint32_t offset = addr - regs::kIoBase;
     const unsigned ln = line();
     uint16_t dispstat = uint16_t(io(regs::DISPSTAT, 2) & ~7u);
@@ -159,7 +167,7 @@ uint32_t DeviceImpl::read(uint32_t addr, int size) {
 void DeviceImpl::write(uint32_t addr, uint32_t value, int size) {
     lastRead_ = 0;
     if (addr < regs::kIoBase || addr + size > regs::kIoBase + regs::kIoSize) return;
-    advance(kIoAccessCycles);
+    advance(cost::kIoAccess);
     for (int i = 0; i < size; ++i) {
         const uint32_t a = addr + i - regs::kIoBase;
         const uint8_t byte = uint8_t(value >> (8 * i));
@@ -215,7 +223,7 @@ void DeviceImpl::runDma() {
         dst += dstStep;
     }
     setIo(cntOffset, cnt & ~0x80000000u, 4);
-    advance(uint64_t{units} * kDmaUnitCycles);
+    advance(uint64_t{units} * cost::kDmaUnit);
     if (cnt & (1u << 30)) {
         const uint32_t ifOffset = regs::IF - regs::kIoBase;
         setIo(ifOffset, io(ifOffset, 4) | (1u << 11), 4);
@@ -234,7 +242,7 @@ void DeviceImpl::serviceInterrupts() {
 
 void DeviceImpl::waitForVBlank() {
     lastRead_ = 0;
-    advance(kBiosCallCycles);
+    advance(cost::kBiosCall);
     setIo(regs::IME - regs::kIoBase, 1, 2);
     biosFlags_ = biosFlags_ & ~regs::IRQ_VBLANK;
     for (;;) {
@@ -300,6 +308,12 @@ void DeviceImpl::yieldToHost() {
 }
 
 void DeviceImpl::runFrame(uint32_t keys) {
+    for (int p = 0; p < 2; ++p) {
+        Shown& s = shown_[p];
+        if (!s.tracked) continue;
+        s.before = screen(Panel(p));
+        s.known = true;
+    }
     keys_ = keys & 0xFFF;
     if (entry_ == nullptr || ended_) {
         const uint64_t frameStart = cycle_ - cycle_ % regs::kCyclesPerFrame;
@@ -321,8 +335,17 @@ void DeviceImpl::runFrame(uint32_t keys) {
     inProgram_ = false;
 }
 
-const Screen& DeviceImpl::upper() { return compositor_.screen(true); }
-const Screen& DeviceImpl::lower() { return compositor_.screen(false); }
+// A plain comparison with the picture kept before the frame, for the screens someone asks about.
+bool DeviceImpl::changed(Panel panel) {
+    Shown& s = shown_[int(panel)];
+    s.tracked = true;
+    return !s.known || screen(panel) != s.before;
+}
+
+DeviceImpl& model() {
+    static DeviceImpl impl;
+    return impl;
+}
 
 // ---- The public face ------------------------------------------------------------------------
 
@@ -331,16 +354,27 @@ Device& Device::get() {
     return device;
 }
 
-Device::Device() : impl_(std::make_unique<DeviceImpl>()) { running = impl_.get(); }
+void Device::reset(ClockTime time) { model().reset(time); }
+void Device::boot(void (*entry)()) { model().boot(entry); }
+void Device::setTime(ClockTime time) { model().setTime(time); }
+void Device::runFrame(uint32_t keys) { model().runFrame(keys); }
+const Screen& Device::screen(Panel panel) { return model().screen(panel); }
+bool Device::changed(Panel panel) { return model().changed(panel); }
+uint64_t Device::refreshes() const { return model().refreshes(); }
+uint64_t Device::cycles() const { return model().cycles(); }
+unsigned Device::line() const { return model().line(); }
+bool Device::programEnded() const { return model().programEnded(); }
 
-void Device::reset(ClockTime time) { impl_->reset(time); }
-void Device::boot(void (*entry)()) { impl_->boot(entry); }
-void Device::runFrame(uint32_t keys) { impl_->runFrame(keys); }
-const Screen& Device::upper() { return impl_->upper(); }
-const Screen& Device::lower() { return impl_->lower(); }
-uint64_t Device::refreshes() const { return impl_->refreshes(); }
-uint64_t Device::cycles() const { return impl_->cycles(); }
-unsigned Device::line() const { return impl_->line(); }
-bool Device::programEnded() const { return impl_->programEnded(); }
+MemoryView Device::memory(uint32_t address, uint32_t size) const {
+    const uint64_t end = uint64_t{address} + size;
+    auto within = [&](uint32_t lo, uint64_t hi) { return address >= lo && end <= hi; };
+    // The device's own areas only, not the program's memory that DMA may also reach.
+    const bool device =
+        within(regs::kIpcBase, regs::kIpcBase + regs::kIpcSize) ||
+        within(regs::kPaletteBase, regs::kPaletteBase + regs::kPaletteSize) ||
+        within(regs::kMainBgVram, uint64_t{regs::kLcdcVram} + 4 * regs::kVramBankSize);
+    if (size == 0 || !device || !model().memory().accessible(address, size)) return {};
+    return {address, reinterpret_cast<const uint8_t*>(uintptr_t{address}), size};
+}
 
 }  // namespace nds

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the host device model: the register file, the scanline clock, interrupts, DMA channel
-// 3, the companion's publishing and the program's coroutine.
+// 3, the companion's publishing and the program's coroutine. Private to the model: the front
+// ends reach it through device.h, the program through hw.h.
 #include <cstdint>
 #include <vector>
 
@@ -13,16 +14,11 @@ namespace nds {
 
 class DeviceImpl {
 public:
-    // Cost model, in bus cycles (33.51 MHz). The program runs natively; the clock moves only by
-    // these charges and by the waits, so two runs with the same keys and clock bytes see the
-    // same lines at the same accesses.
-    static constexpr uint32_t kIoAccessCycles = 4;  // one register access
-    static constexpr uint32_t kDmaUnitCycles = 2;   // one 16- or 32-bit DMA unit
-
     DeviceImpl();
 
     void reset(ClockTime time);
     void boot(void (*entry)());
+    void setTime(ClockTime time);
     void runFrame(uint32_t keys);
 
     uint32_t read(uint32_t addr, int size);
@@ -32,8 +28,8 @@ public:
     void setIrqHandler(void (*handler)()) { irqHandler_ = handler; }
     volatile uint32_t& biosIrqFlags() { return biosFlags_; }
 
-    const Screen& upper();
-    const Screen& lower();
+    const Screen& screen(Panel panel) { return compositor_.screen(panel == Panel::Upper); }
+    bool changed(Panel panel);
     uint64_t refreshes() const { return refreshes_; }
     uint64_t cycles() const { return cycle_; }
     unsigned line() const {
@@ -59,7 +55,8 @@ private:
     uint64_t cycle_ = 0;
     uint64_t refreshes_ = 0;
     uint32_t keys_ = 0;
-    ClockTime time_;
+    ClockTime time_;  // the time of day at cycle timeSet_
+    uint64_t timeSet_ = 0;
     uint32_t lastRead_ = 0;  // the address of the previous access when it was a read, else 0
     void (*irqHandler_)() = nullptr;
     bool inIrq_ = false;
@@ -78,6 +75,15 @@ private:
     size_t hostStackSize_ = 0;
 
     Compositor compositor_{io_, memory_};
+    // Per screen, once asked whether it changed: the picture before the last runFrame.
+    struct Shown {
+        bool tracked = false, known = false;
+        Screen before{};
+    };
+    Shown shown_[2];
 };
+
+// The one model of this process.
+DeviceImpl& model();
 
 }  // namespace nds

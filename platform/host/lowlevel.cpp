@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "device.h"
 #include "device_impl.h"
 #include "hw.h"
 
 namespace hw {
 namespace {
-nds::DeviceImpl& device() { return nds::Device::get().impl(); }
+nds::DeviceImpl& device() { return nds::model(); }
 }  // namespace
 
 uint8_t read8(uint32_t addr) { return uint8_t(device().read(addr, 1)); }

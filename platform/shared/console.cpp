@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "default_font.h"
+#include "font.h"
 #include "nds.h"
 
 namespace {
@@ -12,8 +12,6 @@ constexpr int kColumns = 32;
 constexpr int kRows = 24;
 constexpr int kMapRows = 32;  // the map holds 32 rows; only the first 24 are shown
 constexpr u16 kTextPalette = 15 << 12;
-// Console work charged to the host model's clock: a few dozen cycles per character.
-constexpr u32 kCyclesPerChar = 40;
 
 u16* consoleMap;
 int row, column;
@@ -21,6 +19,9 @@ int row, column;
 int escState;
 int escArgs[2];
 int escCount;
+
+// A row of the console's glyph for `code`: the system font up to code 126, blank above.
+u8 glyphRow(int code, int r) { return code < 127 ? font[code * 8 + r] : 0; }
 
 void setCell(int r, int c, u8 code) { consoleMap[r * kColumns + c] = kTextPalette | code; }
 
@@ -58,7 +59,7 @@ void endEscape(char final) {
 }
 
 void putChar(char ch) {
-    hw::spend(kCyclesPerChar);
+    hw::spend(cost::kConsoleChar);
     if (escState == 1) {
         if (ch == '[') {
             escState = 2;
@@ -104,7 +105,7 @@ void loadFont(u16* charBase) {
     for (int code = 0; code < 256; ++code) {
         u16* tile = charBase + code * 16;
         for (int r = 0; r < 8; ++r) {
-            const u8 bits = consoleGlyphRow(code, r);
+            const u8 bits = glyphRow(code, r);
             u16 lo = 0, hi = 0;
             for (int px = 0; px < 4; ++px) {
                 if (bits & (0x80 >> px)) lo |= 0xF << (px * 4);
@@ -114,7 +115,7 @@ void loadFont(u16* charBase) {
             tile[r * 2 + 1] = hi;
         }
     }
-    hw::spend(256 * 16 * 4);
+    hw::spend(256 * 16 * cost::kConsoleTileWord);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@ u16* backBuffer;
 s32 pg_screenmode, pg_showframe, pg_drawframe;
 
 namespace {
-u16* const kPage0 = reinterpret_cast<u16*>(0x06000000);
-u16* const kPage1 = reinterpret_cast<u16*>(0x06020000);
+// The two pages: banks A and B, one after the other at the start of the main engine's VRAM.
+u16* const kPage0 = reinterpret_cast<u16*>(regs::kMainBgVram);
+u16* const kPage1 = reinterpret_cast<u16*>(regs::kMainBgVram + regs::kVramBankSize);
 constexpr u16 kBg3Page0 = 0x4084;  // 16-bit direct bitmap 256 x 256, base block 0
 constexpr u16 kBg3PageBit = 0x0800;
 }  // namespace
@@ -18,7 +19,8 @@ void pgInit() {
     vramSetMainBanks(VRAM_A_MAIN_BG, VRAM_B_MAIN_BG, VRAM_C_SUB_BG, VRAM_D_LCD);
     REG_BG0CNT_SUB = 0x1F00;
     BG_PALETTE_SUB[255] = 0x7FFF;
-    consoleInitDefault(reinterpret_cast<u16*>(0x0620F800), reinterpret_cast<u16*>(0x06200000), 16);
+    consoleInitDefault(reinterpret_cast<u16*>(regs::kConsoleMap),
+                       reinterpret_cast<u16*>(regs::kConsoleTiles), 16);
     lcdSwap();
     REG_BG3CNT = kBg3Page0;
     REG_BG3PA = 0x0100;

@@ -2,10 +2,6 @@
 #include "pg.h"
 
 namespace {
-// Work charged to the host model's clock, in bus cycles per pixel: a store and its loop.
-constexpr u32 kFillCycles = 1;
-constexpr u32 kPixelCycles = 2;
-constexpr u32 kPointCycles = 8;
 constexpr u16 kSpriteKey = 0x4200;
 }  // namespace
 
@@ -20,7 +16,7 @@ void swap(s32& a, s32& b) {
 
 void pgPutPoint(u32 x, u32 y, u32 color) {
     *reinterpret_cast<u16*>(pgGetVramAddr(x, y)) = static_cast<u16>(color);
-    hw::spend(kPointCycles);
+    hw::spend(cost::kPoint);
 }
 
 void pgPutLine(u32 x0, u32 y0, u32 x1, u32 y1, u32 color) {
@@ -57,7 +53,7 @@ void pgFillvram(u32 color) {
     u16* p = reinterpret_cast<u16*>(pgGetVramAddr(0, 0));
     const u16 c = static_cast<u16>(color);
     for (u32 i = 0; i < 256 * 256; ++i) p[i] = c;
-    hw::spend(256 * 256 * kFillCycles);
+    hw::spend(256 * 256 * cost::kFillPixel);
 }
 
 u32 pgRGB(u32 r, u32 g, u32 b) { return r + 32 * g + 1024 * b; }
@@ -78,7 +74,7 @@ void blit(u32 x, u32 y, u32 w, u32 h, u32 mag, const u16* d, u32 stride, bool ke
             row += 256;
         }
     }
-    hw::spend(w * h * mag * mag * kPixelCycles);
+    hw::spend(w * h * mag * mag * cost::kBlitPixel);
 }
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include "pg.h"
 
 namespace {
-constexpr u32 kGlyphCycles = 2;  // per glyph pixel visited, charged to the host model's clock
 constexpr u8 kFirstMissing = 127;
 
 void printOnGrid(u32 x, u32 y, u32 color, const char* str, u32 cell, u32 last, u8 mag) {
@@ -36,7 +35,7 @@ void pgPutChar(u32 x, u32 y, u32 color, u32 bgcolor, u8 ch, s8 drawfg, s8 drawbg
             row += 256;
         }
     }
-    hw::spend(64 * u32(mag) * mag * kGlyphCycles);
+    hw::spend(64 * u32(mag) * mag * cost::kGlyphPixel);
 }
 
 void pgPrint(u32 x, u32 y, u32 color, const char* str) { printOnGrid(x, y, color, str, 8, 31, 1); }

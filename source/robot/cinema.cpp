@@ -41,7 +41,7 @@ void foundCinema() {
     videoSetModeSub(0x00010405);
     vramSetBankC(VRAM_C_SUB_BG);
     REG_BG2CNT_SUB = 0x4080;
-    dmaCopy(ICON0_img_bin, reinterpret_cast<void*>(0x06200000), ICON0_img_bin_size);
+    dmaCopy(ICON0_img_bin, reinterpret_cast<void*>(regs::kSubBgVram), ICON0_img_bin_size);
     dmaCopy(ICON0_pal_bin, BG_PALETTE_SUB, ICON0_pal_bin_size);
     REG_BG2PA_SUB = 0x0100;
     REG_BG2PB_SUB = 0;
@@ -53,5 +53,6 @@ void foundCinema() {
     videoSetModeSub(0x00010100);
     REG_BG0CNT_SUB = 0x1F00;
     BG_PALETTE_SUB[255] = 0x7FFF;
-    consoleInitDefault(reinterpret_cast<u16*>(0x0620F800), reinterpret_cast<u16*>(0x06200000), 16);
+    consoleInitDefault(reinterpret_cast<u16*>(regs::kConsoleMap),
+                       reinterpret_cast<u16*>(regs::kConsoleTiles), 16);
 }

@@ -43,6 +43,12 @@ constexpr uint32_t kSubObjVram = 0x06600000;
 constexpr uint32_t kLcdcVram = 0x06800000;  // banks A..D in order, 128 KiB each
 constexpr uint32_t kVramBankSize = 0x20000;
 
+// Where the game keeps the text console on the sub engine: the font's tiles at the start of its
+// VRAM and the map of 32 x 32 cells in map block 31 (BG0CNT_SUB 0x1F00), one 16-bit entry per
+// cell. Front ends read the console's cells there.
+constexpr uint32_t kConsoleTiles = kSubBgVram;
+constexpr uint32_t kConsoleMap = 0x0620F800;  // kSubBgVram + 31 x 2 KiB
+
 constexpr uint32_t kIpcBase = 0x027FF000;  // the area the ARM7 companion publishes into
 constexpr uint32_t kIpcSize = 0x1000;
 

@@ -4,6 +4,8 @@
 // (calls into the device model). Everything above it is shared by both.
 #include <cstdint>
 
+#include "cost.h"
+
 namespace hw {
 
 #if defined(NDS_CARTRIDGE)
