@@ -114,7 +114,7 @@ TEST_F(Compositor, SubTextTilesUseTheirMapEntryAndPaletteBank) {
                     u8(tilePixel(t, px, py) | tilePixel(t, px + 1, py) << 4);
     for (int row = 0; row < 32; ++row)
         for (int column = 0; column < 32; ++column)
-            at(0x0620F800)[row * 32 + column] = mapEntry(column, row);
+            at(regs::kConsoleMap)[row * 32 + column] = mapEntry(column, row);
     for (int i = 0; i < 256; ++i) BG_PALETTE_SUB[i] = subPalette(i);
     REG_DISPCNT_SUB = 0x10100;
     REG_BG0CNT_SUB = 0x1F00;
@@ -155,7 +155,7 @@ TEST_P(SubPicture, ShowsPaletteColoursWithIndexZeroTransparent) {
         for (int x = 0; x < 256; ++x) bytesAt(c.bitmap)[y * 256 + x] = pictureIndex(x, y);
     if (c.textBelow) {
         for (int i = 0; i < 32; ++i) bytesAt(0x06200000)[i] = 0x11;  // tile 0: all colour 1
-        for (int i = 0; i < 32 * 32; ++i) at(0x0620F800)[i] = 0;
+        for (int i = 0; i < 32 * 32; ++i) at(regs::kConsoleMap)[i] = 0;
         REG_BG0CNT_SUB = 0x1F01;  // priority 1, under the bitmap's 0
     }
     for (int i = 0; i < 256; ++i) BG_PALETTE_SUB[i] = subPalette(i);
