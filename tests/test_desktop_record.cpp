@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "desktop/picture.h"
 #include "desktop/play.h"
 #include "keyscript.h"
+#include "nds.h"
 
 namespace {
 
@@ -33,12 +37,33 @@ TEST(DesktopRecord, RecordedSpansGiveBackEveryRefreshsKeys) {
             script.record(r, keys[r]);
             if (keys[r] && (r == 0 || keys[r - 1] != keys[r])) ++runs;
         }
-        EXPECT_EQ(script.spans.size(), runs) << "one span per run of the same keys";
+        EXPECT_EQ(script.spans().size(), runs) << "one span per run of the same keys";
         std::string error;
         const auto back = host::parseKeyScript(host::formatKeyScript(script), error);
         ASSERT_TRUE(back) << error;
         for (size_t r = 0; r < keys.size(); ++r) ASSERT_EQ(back->keysAt(r), keys[r]) << r;
     }
+}
+
+// Overlapping lines hold the keys of all of them; the answer is the same whether refreshes are
+// asked in order, as a replay does, or at random.
+TEST(DesktopRecord, KeysAtGivesTheKeysOfEveryLineCoveringARefresh) {
+    std::mt19937 random(3);
+    host::KeyScript script;
+    std::vector<uint32_t> expected(400);
+    for (int i = 0; i < 60; ++i) {
+        const uint64_t first = random() % 380, last = first + random() % 20;
+        const uint32_t keys = 1u << random() % 12;
+        script.add({first, last, keys});
+        for (uint64_t r = first; r <= last; ++r) expected[r] |= keys;
+    }
+    for (size_t r = 0; r < expected.size(); ++r) ASSERT_EQ(script.keysAt(r), expected[r]) << r;
+    for (int i = 0; i < 1000; ++i) {
+        const size_t r = random() % expected.size();
+        ASSERT_EQ(script.keysAt(r), expected[r]) << r;
+    }
+    script.add({390, 399, KEY_START});
+    EXPECT_EQ(script.keysAt(395) & KEY_START, uint32_t(KEY_START)) << "a line added later counts";
 }
 
 TEST(DesktopRecord, ASessionWritesAScriptOfItsKeysAndClock) {
@@ -66,6 +91,62 @@ TEST(DesktopRecord, ASessionWritesAScriptOfItsKeysAndClock) {
     EXPECT_EQ(script->clock->seconds, 45);
     for (size_t r = 0; r < keys.size(); ++r) ASSERT_EQ(script->keysAt(r), keys[r]) << r;
     std::remove(path.c_str());
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A recording replays to its end: the runner's --shot at the refresh of each picture taken
+// while playing (as F12 takes it: the screens stacked) gives that picture, also after the last
+// change of keys.
+TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
+    const std::string dir = testing::TempDir() + "desktop-record-pictures";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/replayed");
+    const std::string recording = dir + "/session.keys";
+    const struct {
+        const char* name;
+        uint64_t after;  // the picture is taken after this refresh
+    } pictures[] = {
+        {"before the last change of keys", 100},
+        {"after it", 150},
+        {"after the session's last refresh", 199},
+    };
+    {
+        desktop::Play play({12, 34, 56}, recording, false);
+        while (play.refreshes() < 200) {
+            const uint64_t r = play.refreshes();
+            play.step(r >= 40 && r <= 45 ? KEY_START : r >= 60 && r <= 120 ? KEY_RIGHT : 0u);
+            for (const auto& p : pictures) {
+                if (p.after != r) continue;
+                const std::string path = dir + "/f12-" + std::to_string(r) + ".png";
+                auto& device = play.device();
+                std::string error;
+                ASSERT_TRUE(desktop::writePng(
+                    path,
+                    desktop::compose(desktop::Layout::Stacked, 0, device.upper(), device.lower()),
+                    error))
+                    << error;
+                play.notePicture(path);
+            }
+        }
+        std::string error;
+        ASSERT_TRUE(play.finish(error)) << error;
+    }
+    for (const auto& p : pictures) {
+        const std::string n = std::to_string(p.after);
+        const std::string command = std::string(HEADLESS_BINARY) + " --keys '" + recording +
+                                    "' --shot " + n + " --out '" + dir + "/replayed' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << p.name;
+        const std::string f12 = readFile(dir + "/f12-" + n + ".png");
+        ASSERT_FALSE(f12.empty()) << p.name;
+        EXPECT_EQ(readFile(dir + "/replayed/refresh-" + n + ".png"), f12) << p.name;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

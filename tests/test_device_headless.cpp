@@ -139,6 +139,14 @@ enum class Fixture {
     Oversized,    // a file of valid lines a little over 4 MiB
 };
 
+// A script's end line sets how long the run is, past its last key line.
+TEST_F(Headless, AScriptRunsToItsEndLine) {
+    writeFile(dir / "ends.keys", "clock 12:34:56\n40-45 START\nend 300\n# a comment after it\n");
+    const Outcome r = run({"--keys", (dir / "ends.keys").string(), "--out", dir.string()});
+    ASSERT_TRUE(exitedWith(r.status, 0)) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "refresh-299.png"));
+}
+
 struct BadCase {
     const char* name;
     std::vector<std::string> args;  // "SCRIPT" stands for the path of `script`
@@ -198,6 +206,11 @@ const BadCase kBad[] = {
     {"OptionAfterTheEnd", {"--", "--help"}, "", "unknown argument '--help'"},
     {"ValueForAFlag", {"--help=yes"}, "", "--help takes no value"},
     {"EmptyKeysPath", {"--keys="}, "", "--keys wants a non-empty value"},
+    {"ScriptEndTwice", {"--keys", "SCRIPT"}, "1 A\nend 5\nend 6\n", "line 3"},
+    {"ScriptKeysAfterTheEnd", {"--keys", "SCRIPT"}, "1 A\nend 5\n2 B\n", "line 3"},
+    {"ScriptKeysPastTheEnd", {"--keys", "SCRIPT"}, "1-9 A\nend 5\n", "line 2"},
+    {"ScriptEndZero", {"--keys", "SCRIPT"}, "end 0\n", "line 1"},
+    {"ShotPastTheScriptsEnd", {"--keys", "SCRIPT", "--shot", "50"}, "1 A\nend 50\n", "--shot 50"},
     {"KeysIsANamedPipe", {"--keys", "SCRIPT"}, "", "bad.keys' is a named pipe", Fixture::NamedPipe},
     {"KeysIsADevice", {"--keys", "/dev/zero"}, "", "'/dev/zero' is not a regular file"},
     {"KeysIsASymlinkLoop",

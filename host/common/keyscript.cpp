@@ -1,5 +1,8 @@
 #include "keyscript.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <sstream>
 
 #include "input_file.h"
@@ -8,20 +11,21 @@
 namespace host {
 namespace {
 
-constexpr const char* kKeyNames[12] = {"A",  "B",    "SELECT", "START", "RIGHT", "LEFT",
-                                       "UP", "DOWN", "R",      "L",     "X",     "Y"};
+constexpr int kKeyCount = 12;
+constexpr const char* kKeyNames[kKeyCount] = {"A",  "B",    "SELECT", "START", "RIGHT", "LEFT",
+                                              "UP", "DOWN", "R",      "L",     "X",     "Y"};
 
 }  // namespace
 
 std::optional<uint32_t> parseKeyName(const std::string& name) {
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < kKeyCount; ++i)
         if (name == kKeyNames[i]) return 1u << i;
     return std::nullopt;
 }
 
 std::string keyNames(uint32_t keys) {
     std::string out;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < kKeyCount; ++i) {
         if (!(keys & (1u << i))) continue;
         if (!out.empty()) out += '+';
         out += kKeyNames[i];
@@ -40,26 +44,70 @@ std::optional<nds::ClockTime> parseClock(const std::string& text) {
     return nds::ClockTime{uint8_t(h), uint8_t(m), uint8_t(s)};
 }
 
-uint32_t KeyScript::keysAt(uint64_t refresh) const {
-    uint32_t keys = 0;
-    for (const auto& s : spans)
-        if (refresh >= s.first && refresh <= s.last) keys |= s.keys;
-    return keys;
-}
-
-uint64_t KeyScript::lastRefresh() const {
-    uint64_t last = 0;
-    for (const auto& s : spans) last = std::max(last, s.last);
-    return last;
+void KeyScript::add(const KeySpan& span) {
+    spans_.push_back(span);
+    changes_.clear();
 }
 
 void KeyScript::record(uint64_t refresh, uint32_t keys) {
     if (keys == 0) return;
-    if (!spans.empty() && spans.back().last + 1 == refresh && spans.back().keys == keys) {
-        spans.back().last = refresh;
+    changes_.clear();
+    if (!spans_.empty() && spans_.back().last + 1 == refresh && spans_.back().keys == keys) {
+        spans_.back().last = refresh;
         return;
     }
-    spans.push_back({refresh, refresh, keys});
+    spans_.push_back({refresh, refresh, keys});
+}
+
+void KeyScript::workOutChanges() const {
+    // Each line starts holding its keys at its first refresh and lets go after its last; a key
+    // is held while at least one line holds it.
+    struct Edge {
+        uint64_t at;
+        uint32_t keys;
+        int step;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(spans_.size() * 2);
+    for (const KeySpan& s : spans_) {
+        edges.push_back({s.first, s.keys, +1});
+        if (s.last != UINT64_MAX) edges.push_back({s.last + 1, s.keys, -1});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
+    std::array<int, kKeyCount> holding{};
+    changes_.assign(1, {0, 0});
+    for (size_t i = 0; i < edges.size();) {
+        const uint64_t at = edges[i].at;
+        for (; i < edges.size() && edges[i].at == at; ++i)
+            for (int k = 0; k < kKeyCount; ++k)
+                if (edges[i].keys & (1u << k)) holding[k] += edges[i].step;
+        uint32_t keys = 0;
+        for (int k = 0; k < kKeyCount; ++k)
+            if (holding[k] > 0) keys |= 1u << k;
+        if (keys == changes_.back().keys) continue;
+        if (changes_.back().from == at)
+            changes_.back().keys = keys;
+        else
+            changes_.push_back({at, keys});
+    }
+    current_ = 0;
+}
+
+uint32_t KeyScript::keysAt(uint64_t refresh) const {
+    if (changes_.empty()) workOutChanges();
+    if (changes_[current_].from > refresh) {  // asked out of order: look it up
+        const auto after = std::upper_bound(changes_.begin(), changes_.end(), refresh,
+                                            [](uint64_t r, const Change& c) { return r < c.from; });
+        current_ = size_t(after - changes_.begin()) - 1;
+    }
+    while (current_ + 1 < changes_.size() && changes_[current_ + 1].from <= refresh) ++current_;
+    return changes_[current_].keys;
+}
+
+uint64_t KeyScript::lastRefresh() const {
+    uint64_t last = 0;
+    for (const auto& s : spans_) last = std::max(last, s.last);
+    return last;
 }
 
 std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& error) {
@@ -69,9 +117,20 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
         std::string first, second, extra;
         words >> first >> second;
         if (words >> extra) return "unexpected '" + shown(extra) + "' after the keys";
+        if (script.end) return "nothing may follow the end line";
+        if (first == "end") {
+            script.end = parseWhole(second, kMaxRefreshes);
+            if (!script.end || *script.end == 0)
+                return "end wants a whole number of refreshes from 1 to " +
+                       std::to_string(kMaxRefreshes) + ", got '" + shown(second) + "'";
+            if (!script.spans().empty() && script.lastRefresh() >= *script.end)
+                return "a key line names refresh " + std::to_string(script.lastRefresh()) +
+                       ", past the end";
+            return "";
+        }
         if (first == "clock") {
             if (script.clock) return "a second clock line";
-            if (!script.spans.empty()) return "the clock line must come before key lines";
+            if (!script.spans().empty()) return "the clock line must come before key lines";
             script.clock = parseClock(second);
             if (!script.clock) return "clock wants HH:MM:SS, got '" + shown(second) + "'";
             return "";
@@ -93,7 +152,7 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
             span.keys |= *key;
         }
         if (span.keys == 0) return "no keys after '" + shown(first) + "'";
-        script.spans.push_back(span);
+        script.add(span);
         return "";
     };
     if (!parseLines(text, take, error)) return std::nullopt;
@@ -120,11 +179,14 @@ std::string formatKeyScript(const KeyScript& script) {
                       script.clock->seconds);
         out << "clock " << buf << '\n';
     }
-    for (const auto& s : script.spans) {
+    for (const auto& s : script.spans()) {
         out << s.first;
         if (s.last != s.first) out << '-' << s.last;
         out << ' ' << keyNames(s.keys) << '\n';
     }
+    if (script.end)
+        out << "end " << *script.end << "   # the session ran " << *script.end
+            << " refreshes, 0 to " << *script.end - 1 << '\n';
     return out.str();
 }
 

@@ -5,6 +5,7 @@
 //   clock 12:34:56          the time of day at power-on (at most once)
 //   10 START                START held during refresh 10
 //   40-47 RIGHT+A           RIGHT and A held during refreshes 40 to 47
+//   end 600                 the session ran 600 refreshes, 0 to 599 (at most once, last)
 //
 // Refreshes count from 0 at power-on. Key names: A B SELECT START RIGHT LEFT UP DOWN R L X Y.
 // Lines may overlap; the keys of all lines that cover a refresh are held together.
@@ -25,16 +26,34 @@ struct KeySpan {
     uint32_t keys;
 };
 
-struct KeyScript {
+class KeyScript {
+public:
     std::optional<nds::ClockTime> clock;
-    std::vector<KeySpan> spans;
-    // The keys held during `refresh`.
-    uint32_t keysAt(uint64_t refresh) const;
-    // The last refresh any line names, or 0 for none.
-    uint64_t lastRefresh() const;
+    std::optional<uint64_t> end;  // the refreshes the session ran, when the script says
+
+    const std::vector<KeySpan>& spans() const { return spans_; }
+    // Adds a line.
+    void add(const KeySpan& span);
     // Notes `keys` held during `refresh`, which follows every refresh noted so far: the last
     // span grows when it ends just before with the same keys. No keys add nothing.
     void record(uint64_t refresh, uint32_t keys);
+
+    // The keys held during `refresh`. Asked refresh after refresh, as a replay does, each answer
+    // takes constant time (it is read from the changes of keys, worked out once).
+    uint32_t keysAt(uint64_t refresh) const;
+    // The last refresh any line names, or 0 for none.
+    uint64_t lastRefresh() const;
+
+private:
+    struct Change {
+        uint64_t from;  // these keys are held from this refresh to the next change
+        uint32_t keys;
+    };
+    void workOutChanges() const;
+
+    std::vector<KeySpan> spans_;
+    mutable std::vector<Change> changes_;  // starts with {0, keys at 0}; empty when out of date
+    mutable size_t current_ = 0;           // the change the last answer came from
 };
 
 // Parses a script; on a fault returns nothing and sets `error` to a message naming the line.

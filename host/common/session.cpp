@@ -8,7 +8,8 @@ namespace host {
 
 uint64_t scriptLength(const KeyScript& script) {
     constexpr uint64_t kWithoutKeys = 600;
-    return script.spans.empty() ? kWithoutKeys : script.lastRefresh() + 1;
+    if (script.end) return *script.end;
+    return script.spans().empty() ? kWithoutKeys : script.lastRefresh() + 1;
 }
 
 nds::ClockTime startClock(const std::optional<nds::ClockTime>& asked, const KeyScript* script,

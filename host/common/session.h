@@ -14,8 +14,8 @@
 
 namespace host {
 
-// The refreshes a scripted run plays unless told otherwise: to the script's last refresh, or
-// 600 (ten seconds) for a script without key lines.
+// The refreshes a scripted run plays unless told otherwise: as many as the script's end line
+// says, else to its last key line, else 600 (ten seconds).
 uint64_t scriptLength(const KeyScript& script);
 
 // The time of day a session starts at: the one asked for, else a script's own (midnight when it

@@ -29,10 +29,8 @@ void Play::notePicture(const std::string& path) {
 bool Play::finish(std::string& error) {
     if (recordPath_.empty()) return true;
     std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
+    if (refreshes() > 0) recorded_.end = refreshes();
     out << host::formatKeyScript(recorded_) << notes_;
-    if (refreshes() > 0)
-        out << "# the session ended after refresh " << refreshes() - 1 << " (" << refreshes()
-            << " refreshes)\n";
     out.close();
     if (!out) {
         error = "cannot write the recording '" + recordPath_ + "'";

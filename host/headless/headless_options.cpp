@@ -7,7 +7,7 @@ namespace host {
 
 const char* const kHeadlessUsage =
     "usage: plinthwaveorchid-headless [options]\n"
-    "  --refreshes N      run N refreshes from power-on (default: to the script's end + 1)\n"
+    "  --refreshes N      run N refreshes from power-on (default: to the script's end)\n"
     "  --clock HH:MM:SS   time of day at power-on (default: the script's, else 00:00:00)\n"
     "  --keys FILE        key script: which keys are held during which refreshes\n"
     "  --shot N           write the screens after refresh N (repeatable; default: the last)\n"
@@ -16,7 +16,8 @@ const char* const kHeadlessUsage =
     "  --version          the program's version\n"
     "Options take their value as '--name value' or '--name=value'; '--' ends them.\n"
     "Key script lines: 'clock HH:MM:SS', 'N KEYS' or 'FIRST-LAST KEYS', KEYS joined by '+'\n"
-    "from A B SELECT START RIGHT LEFT UP DOWN R L X Y; '#' starts a comment.\n";
+    "from A B SELECT START RIGHT LEFT UP DOWN R L X Y, and last 'end N' for the run's length;\n"
+    "'#' starts a comment.\n";
 
 std::optional<HeadlessOptions> parseHeadlessOptions(const std::vector<std::string>& args,
                                                     std::string& error) {

@@ -46,12 +46,13 @@ std::string checkKeyScript(const uint8_t* data, size_t size) {
     if (!script) return error.rfind("line ", 0) == 0 ? "" : "an error that names no line";
     const auto again = host::parseKeyScript(host::formatKeyScript(*script), error);
     if (!again) return "the written form does not parse: " + error;
-    if (again->spans.size() != script->spans.size()) return "the round trip lost lines";
-    for (size_t i = 0; i < script->spans.size(); ++i) {
-        const auto &a = script->spans[i], &b = again->spans[i];
+    if (again->spans().size() != script->spans().size()) return "the round trip lost lines";
+    for (size_t i = 0; i < script->spans().size(); ++i) {
+        const auto &a = script->spans()[i], &b = again->spans()[i];
         if (a.first != b.first || a.last != b.last || a.keys != b.keys) return "a line changed";
     }
     if (script->clock.has_value() != again->clock.has_value()) return "the clock was lost";
+    if (script->end != again->end) return "the end changed";
     return "";
 }
 
