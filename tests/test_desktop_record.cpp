@@ -100,6 +100,26 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+// A picture's path is outside text: written into the recording, its control bytes are escaped,
+// so a folder name with a newline cannot add key lines.
+TEST(DesktopRecord, APicturesPathCannotAddLinesToTheRecording) {
+    const std::string path = testing::TempDir() + "desktop-record-quoted.keys";
+    {
+        desktop::Play play({1, 2, 3}, path, false);
+        for (int r = 0; r < 20; ++r) play.step(0);
+        play.notePicture("/tmp/shots\n150-160 START\n/p.png");
+        std::string error;
+        ASSERT_TRUE(play.finish(error)) << error;
+    }
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("/tmp/shots\\x0a150-160 START\\x0a/p.png"), std::string::npos) << text;
+    std::string error;
+    const auto script = host::parseKeyScript(text, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_TRUE(script->spans().empty()) << text;
+    std::remove(path.c_str());
+}
+
 // A recording replays to its end: the runner's --shot at the refresh of each picture taken
 // while playing (as F12 takes it: the screens stacked) gives that picture, also after the last
 // change of keys.

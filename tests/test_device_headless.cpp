@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +203,10 @@ const BadCase kBad[] = {
     {"ScriptRefreshTooLarge", {"--keys", "SCRIPT"}, "999999999999 A\n", "line 1"},
     {"ScriptControlBytesShownEscaped", {"--keys", "SCRIPT"}, "1 A\x1b[2J\n", "'A\\x1b[2J'"},
     {"ArgumentControlBytesShownEscaped", {"--x\ty"}, "", "'--x\\x09y'"},
+    {"OutControlBytesShownEscaped",
+     {"--refreshes", "1", "--out", "/nonexistent/\x1b[2J"},
+     "",
+     "'/nonexistent/\\x1b[2J/refresh-0.png'"},
     {"ShotAfterEquals", {"--refreshes=10", "--shot=12"}, "", "--shot 12"},
     {"OptionAfterTheEnd", {"--", "--help"}, "", "unknown argument '--help'"},
     {"ValueForAFlag", {"--help=yes"}, "", "--help takes no value"},
@@ -235,7 +240,8 @@ TEST_P(BadInput, EndsWithCode2AndNamesTheFault) {
             a = (dir / "bad.keys").string();
             makeFixture(a, c);
         }
-    args.insert(args.end(), {"--out", dir.string()});
+    if (std::find(args.begin(), args.end(), "--out") == args.end())
+        args.insert(args.end(), {"--out", dir.string()});
     const Outcome r = run(args);
     EXPECT_TRUE(exitedWith(r.status, 2)) << "status " << r.status << "\n" << r.err;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "text.h"
 #include "version.h"
 
 namespace host {
@@ -49,7 +50,7 @@ bool writePng(const std::string& path, int width, int height, png_uint_32 format
         png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr);
     }
     if (png.size() < kSignatureAndHeader || PNG_IMAGE_FAILED(image)) {
-        error = "cannot encode '" + path + "': " + image.message;
+        error = "cannot encode '" + shown(path) + "': " + image.message;
         return false;
     }
     const std::vector<uint8_t> text = softwareChunk();
@@ -58,7 +59,7 @@ bool writePng(const std::string& path, int width, int height, png_uint_32 format
     if (out) out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     if (out) out.close();
     if (!out) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+        error = "cannot write '" + shown(path) + "': " + std::strerror(errno);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "nds.h"
+#include "text.h"
 
 namespace desktop {
 namespace {
@@ -51,8 +52,8 @@ uint32_t padMask(const PadReading& pad) {
 Gamepads::Gamepads() {
     const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
     if (file && *file && SDL_GameControllerAddMappingsFromFile(file) < 0)
-        std::fprintf(stderr, "plinthwaveorchid: cannot read gamepad mappings '%s': %s\n", file,
-                     SDL_GetError());
+        std::fprintf(stderr, "plinthwaveorchid: cannot read gamepad mappings '%s': %s\n",
+                     host::shown(file).c_str(), SDL_GetError());
 }
 
 Gamepads::~Gamepads() {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "text.h"
+
 namespace desktop {
 
 Play::Play(nds::ClockTime clock, std::string recordPath, bool transcript)
@@ -23,7 +25,7 @@ void Play::stepped(uint64_t refresh, uint32_t keys) {
 void Play::notePicture(const std::string& path) {
     const std::string when =
         refreshes() == 0 ? "before refresh 0" : "after refresh " + std::to_string(refreshes() - 1);
-    notes_ += "# picture " + when + ": " + path + "\n";
+    notes_ += "# picture " + when + ": " + host::shown(path) + "\n";
 }
 
 bool Play::finish(std::string& error) {
@@ -33,7 +35,7 @@ bool Play::finish(std::string& error) {
     out << host::formatKeyScript(recorded_) << notes_;
     out.close();
     if (!out) {
-        error = "cannot write the recording '" + recordPath_ + "'";
+        error = "cannot write the recording '" + host::shown(recordPath_) + "'";
         return false;
     }
     return true;

@@ -4,10 +4,11 @@
 #include <ctime>
 
 #include "controls.h"
+#include "modes.h"
 #include "overlay.h"
 #include "pacer.h"
 #include "picture.h"
-#include "modes.h"
+#include "text.h"
 #include "window.h"
 
 namespace desktop {
@@ -17,7 +18,7 @@ int noDisplay(const std::string& why) {
     std::fprintf(stderr,
                  "plinthwaveorchid: no display to open a window on (%s); "
                  "plinthwaveorchid-headless plays without one\n",
-                 why.c_str());
+                 host::shown(why).c_str());
     return 2;
 }
 

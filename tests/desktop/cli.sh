@@ -41,6 +41,8 @@ no_display=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
 refused unknown "unknown argument '--frobnicate'" --frobnicate
 refused layout "diagonal" --layout diagonal
 refused clock "25:00:00" --clock 25:00:00
+refused control-bytes "'x\x0a\x1b[2J\x1b]0;t\x07'" --layout $'x\n\e[2J\e]0;t\a'
+refused control-bytes-in-a-path "'$work/\x1b[2J' is not a directory" --screenshot-dir "$work/"$'\e[2J'
 refused no-value "--gap needs a value" --gap
 refused headless-alone "--headless needs --replay" --headless
 refused no-script "missing.keys" --replay "$work/missing.keys" --headless
