@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 #include "device_impl.h"
 #include "nds.h"
@@ -32,27 +28,9 @@ constexpr uint16_t kButtonsIdle = 0x007F;
 
 DeviceImpl* running;
 
-extern "C" void pwo_context_switch(void** save, void* load);
-
-// Under AddressSanitizer every switch between the host's stack and the program's is announced,
-// so that it keeps track of which stack is in use.
-#if defined(__SANITIZE_ADDRESS__)
-struct FiberSwitch {
-    void* fakeStack = nullptr;
-    FiberSwitch(const void* bottom, size_t size) {
-        __sanitizer_start_switch_fiber(&fakeStack, bottom, size);
-    }
-    ~FiberSwitch() { __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr); }
-};
-#else
-struct FiberSwitch {
-    FiberSwitch(const void*, size_t) {}
-};
-#endif
-
 }  // namespace
 
-DeviceImpl::DeviceImpl() : programStack_(kProgramStack) {
+DeviceImpl::DeviceImpl() : stack_(kProgramStack) {
     running = this;
     reset({});
 }
@@ -264,46 +242,23 @@ void DeviceImpl::waitForVBlank() {
 
 void DeviceImpl::programEntry() {
     DeviceImpl& self = *running;
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_finish_switch_fiber(nullptr, &self.hostStackBottom_, &self.hostStackSize_);
-#endif
     // As the start-up code does before main: both screens and both 2D engines powered, the
     // main engine on the upper screen.
     self.write(regs::POWCNT1, kPowcntAtMain, 2);
     self.entry_();
     self.ended_ = true;
-    // The program's stack is never entered again: back to the host for good.
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_start_switch_fiber(nullptr, self.hostStackBottom_, self.hostStackSize_);
-#endif
-    pwo_context_switch(&self.programSp_, self.hostSp_);
 }
 
 void DeviceImpl::boot(void (*entry)()) {
     entry_ = entry;
     started_ = ended_ = false;
-#if defined(__SANITIZE_ADDRESS__)
-    // Frames a program left on this stack when the device was reset are gone.
-    __asan_unpoison_memory_region(programStack_.data(), programStack_.size());
-#endif
-    // The new stack as pwo_context_switch leaves one: six registers, then the address to return
-    // to, with the entry function finding the stack aligned as after a call.
-    auto top =
-        (reinterpret_cast<uintptr_t>(programStack_.data()) + programStack_.size()) & ~uintptr_t{15};
-    auto* frame = reinterpret_cast<uintptr_t*>(top) - 8;
-    for (int i = 0; i < 6; ++i) frame[i] = 0;
-    frame[6] = reinterpret_cast<uintptr_t>(&DeviceImpl::programEntry);
-    frame[7] = 0;
-    programSp_ = frame;
+    stack_.start(&DeviceImpl::programEntry);
 }
 
 void DeviceImpl::yieldToHost() {
     if (!inProgram_) return;
     inProgram_ = false;
-    {
-        FiberSwitch toHost(hostStackBottom_, hostStackSize_);
-        pwo_context_switch(&programSp_, hostSp_);
-    }
+    stack_.leave();
     inProgram_ = true;
 }
 
@@ -328,10 +283,7 @@ void DeviceImpl::runFrame(uint32_t keys) {
     }
     running = this;
     inProgram_ = true;
-    {
-        FiberSwitch toProgram(programStack_.data(), programStack_.size());
-        pwo_context_switch(&hostSp_, programSp_);
-    }
+    stack_.enter();
     inProgram_ = false;
 }
 

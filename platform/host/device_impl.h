@@ -3,11 +3,11 @@
 // 3, the companion's publishing and the program's coroutine. Private to the model: the front
 // ends reach it through device.h, the program through hw.h.
 #include <cstdint>
-#include <vector>
 
 #include "compositor.h"
 #include "device.h"
 #include "memory.h"
+#include "program_stack.h"
 #include "regs.h"
 
 namespace nds {
@@ -66,13 +66,7 @@ private:
     bool inProgram_ = false;
     bool started_ = false;
     bool ended_ = false;
-    // The program runs on a stack of its own; these hold each side's stack pointer while the
-    // other side runs.
-    void* hostSp_ = nullptr;
-    void* programSp_ = nullptr;
-    std::vector<uint8_t> programStack_;
-    const void* hostStackBottom_ = nullptr;  // for the sanitizer's stack switches
-    size_t hostStackSize_ = 0;
+    ProgramStack stack_;  // the program runs on a stack of its own
 
     Compositor compositor_{io_, memory_};
     // Per screen, once asked whether it changed: the picture before the last runFrame.

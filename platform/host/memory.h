@@ -1,9 +1,11 @@
 #pragma once
 // The device's memory areas, placed at their own addresses in this process: the palettes, the
-// companion's area and the VRAM windows. VRAM banks A to D are four 128 KiB buffers; writing a
-// VRAMCNT register rebuilds where each one appears (its views in the VRAM windows) and the page
-// tables through which the display engines read their background memory.
+// companion's area and the VRAM windows. VRAM banks A to D are four 128 KiB areas; writing a
+// VRAMCNT register moves where each one appears in the VRAM windows (banks.h) and rebuilds the
+// page tables through which the display engines read their background memory.
 #include <cstdint>
+
+#include "banks.h"
 
 namespace nds {
 
@@ -13,11 +15,6 @@ public:
     static constexpr uint32_t kSlotSize = 0x4000;  // page table granularity: 16 KiB
     static constexpr int kMainBgSlots = 32;        // 512 KiB
     static constexpr int kSubBgSlots = 8;          // 128 KiB
-
-    Memory();
-    ~Memory();
-    Memory(const Memory&) = delete;
-    Memory& operator=(const Memory&) = delete;
 
     void clear();
     // Rebuilds the mapping from the four VRAMCNT bytes.
@@ -32,14 +29,12 @@ public:
         return base ? base + offset % kSlotSize : nullptr;
     }
     // A bank as the LCD controller sees it, for the VRAM display mode.
-    const uint8_t* bank(int index) const { return banks_[index]; }
+    const uint8_t* bank(int index) const { return banks_.bank(index); }
     // True when [addr, addr + size) lies in memory the program may use directly.
     bool accessible(uint32_t addr, uint32_t size) const;
 
 private:
-    void reserveVram();
-    int fds_[kBanks] = {-1, -1, -1, -1};
-    uint8_t* banks_[kBanks] = {};
+    Banks banks_;
     const uint8_t* mainBg_[kMainBgSlots] = {};
     const uint8_t* subBg_[kSubBgSlots] = {};
     uint32_t mapped_[kBanks] = {};  // where each bank is mapped, 0 for nowhere
