@@ -1,0 +1,55 @@
+# Web.cmake: the game on the host model in WebAssembly (preset "web"), included by the top-level
+# CMakeLists.txt after the game, the shared platform code and the host model are defined.
+#
+#   cmake --preset web && cmake --build --preset web
+#
+# gives build-web/site/, the page to serve, and the runner and checks the tests run under node.
+
+# The device's areas (0x02000000 to 0x07FFFFFF: main memory, I/O, palettes, VRAM) are plain
+# linear memory here, at their own addresses: the program's static data, its stacks and its heap
+# all start at 0x08000000, clear of them. The program runs on a fiber of its own (Asyncify).
+set(PWO_WEB_LINK_OPTIONS
+    -sGLOBAL_BASE=0x08000000
+    -sTOTAL_STACK=1mb
+    -sINITIAL_MEMORY=144mb
+    -sALLOW_MEMORY_GROWTH=1
+    -sASYNCIFY)
+# Programs run under node: files of the machine they run on, an exit code.
+set(PWO_WEB_NODE_OPTIONS ${PWO_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+
+add_library(web_frontend STATIC
+    host/common/keyscript.cpp
+    host/common/program.cpp
+    host/common/text.cpp
+    host/desktop/transcript.cpp)
+target_include_directories(web_frontend PUBLIC host/common host/desktop)
+target_link_libraries(web_frontend PUBLIC game nds_host)
+
+# The headless runner as the native build has it, writing its pictures without libpng.
+add_executable(plinthwaveorchid-headless
+    host/headless/main.cpp
+    host/headless/headless_options.cpp
+    host/common/screens_png.cpp
+    host/web/png_stored.cpp)
+target_include_directories(plinthwaveorchid-headless PRIVATE host/headless)
+target_link_libraries(plinthwaveorchid-headless PRIVATE web_frontend)
+target_link_options(plinthwaveorchid-headless PRIVATE ${PWO_WEB_NODE_OPTIONS})
+
+# ---- The page -------------------------------------------------------------------------------
+set(PWO_SITE ${CMAKE_BINARY_DIR}/site)
+set(PWO_PAGE_EXPORTS
+    _pwo_power_on _pwo_run_frame _pwo_refreshes _pwo_compose _pwo_pixels _pwo_description)
+list(JOIN PWO_PAGE_EXPORTS "," pwo_exports)
+set(PWO_PAGE_OPTIONS ${PWO_WEB_LINK_OPTIONS}
+    -sMODULARIZE=1 -sEXPORT_NAME=createPlinthwaveorchid -sFILESYSTEM=0
+    -sEXPORTED_FUNCTIONS=[${pwo_exports}] -sEXPORTED_RUNTIME_METHODS=[UTF8ToString])
+
+add_executable(plinthwaveorchid host/web/page.cpp)
+target_link_libraries(plinthwaveorchid PRIVATE web_frontend)
+target_link_options(plinthwaveorchid PRIVATE ${PWO_PAGE_OPTIONS} -sENVIRONMENT=web,node)
+set_target_properties(plinthwaveorchid PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PWO_SITE})
+
+include(CTest)
+if(BUILD_TESTING)
+    add_subdirectory(tests/web)
+endif()
