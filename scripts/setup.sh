@@ -25,6 +25,7 @@ test_packages=(
     desktop-file-utils appstream lintian man-db groff   # the package's checks,
     dpkg-dev zip                                   # its dependencies and the card archive
     openbox x11-utils                              # the window under a window manager
+    emscripten node-acorn chromium                 # the web build and its page in a browser
 )
 
 list() {
