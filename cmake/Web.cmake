@@ -18,8 +18,11 @@ set(PWO_WEB_LINK_OPTIONS
 set(PWO_WEB_NODE_OPTIONS ${PWO_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
 add_library(web_frontend STATIC
+    host/common/command_line.cpp
+    host/common/input_file.cpp
     host/common/keyscript.cpp
     host/common/program.cpp
+    host/common/session.cpp
     host/common/text.cpp
     host/desktop/transcript.cpp)
 target_include_directories(web_frontend PUBLIC host/common host/desktop)
@@ -46,8 +49,36 @@ set(PWO_PAGE_OPTIONS ${PWO_WEB_LINK_OPTIONS}
 
 add_executable(plinthwaveorchid host/web/page.cpp)
 target_link_libraries(plinthwaveorchid PRIVATE web_frontend)
-target_link_options(plinthwaveorchid PRIVATE ${PWO_PAGE_OPTIONS} -sENVIRONMENT=web,node)
+target_link_options(plinthwaveorchid PRIVATE ${PWO_PAGE_OPTIONS} -sENVIRONMENT=web)
 set_target_properties(plinthwaveorchid PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PWO_SITE})
+
+# The same module with the WebAssembly inside its script, for the page in one file.
+add_executable(plinthwaveorchid-single host/web/page.cpp)
+target_link_libraries(plinthwaveorchid-single PRIVATE web_frontend)
+target_link_options(plinthwaveorchid-single PRIVATE ${PWO_PAGE_OPTIONS} -sENVIRONMENT=web
+    -sSINGLE_FILE=1)
+
+set(PWO_PAGE_FILES index.html style.css main.js)
+set(site_files)
+foreach(file ${PWO_PAGE_FILES})
+    add_custom_command(OUTPUT ${PWO_SITE}/${file}
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${PWO_SITE}/${file}
+        DEPENDS ${CMAKE_SOURCE_DIR}/web/${file}
+        VERBATIM)
+    list(APPEND site_files ${PWO_SITE}/${file})
+endforeach()
+# The page in one file, which opens from file:// too: style, module and script inlined.
+add_custom_command(OUTPUT ${PWO_SITE}/plinthwaveorchid-offline.html
+    COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${CMAKE_SOURCE_DIR}/web
+            -DMODULE=$<TARGET_FILE:plinthwaveorchid-single>
+            -DOUTPUT=${PWO_SITE}/plinthwaveorchid-offline.html
+            -P ${CMAKE_SOURCE_DIR}/cmake/WebSingleFile.cmake
+    DEPENDS plinthwaveorchid-single ${CMAKE_SOURCE_DIR}/cmake/WebSingleFile.cmake
+            ${site_files}
+    COMMENT "Writing the page in one file"
+    VERBATIM)
+add_custom_target(site ALL DEPENDS ${site_files} ${PWO_SITE}/plinthwaveorchid-offline.html)
+add_dependencies(site plinthwaveorchid)
 
 include(CTest)
 if(BUILD_TESTING)

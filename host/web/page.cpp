@@ -11,41 +11,22 @@
 #include <string>
 
 #include "device.h"
-#include "program.h"
 #include "screen.h"
+#include "session.h"
 #include "transcript.h"
 
 namespace {
 
 constexpr int kPixels = nds::kScreenWidth * nds::kScreenHeight;
 
-struct Shown {
-    nds::Screen screen{};
-    bool valid = false;
-    uint8_t rgba[kPixels * 4] = {};
-};
-
-Shown shown[2];  // upper, lower
+std::optional<host::Session> session;
+constexpr nds::Panel kPanels[2] = {nds::Panel::Upper, nds::Panel::Lower};
+uint8_t rgba[2][kPixels * 4];
+uint32_t pending = 0;  // the screens that changed since they were last converted
 desktop::Transcript transcript;
 std::string said;
 
-nds::Device& device() { return nds::Device::get(); }
-
-// True when `screen` differs from the one shown, which then becomes it.
-bool update(Shown& s, const nds::Screen& screen) {
-    if (s.valid && s.screen == screen) return false;
-    s.screen = screen;
-    s.valid = true;
-    uint8_t* out = s.rgba;
-    for (uint16_t c : screen) {
-        const nds::Rgb p = nds::toRgb(c);
-        *out++ = p.r;
-        *out++ = p.g;
-        *out++ = p.b;
-        *out++ = 255;
-    }
-    return true;
-}
+nds::Device& device() { return session->device(); }
 
 }  // namespace
 
@@ -53,28 +34,43 @@ extern "C" {
 
 // Powers the device on at a time of day and starts the game.
 EMSCRIPTEN_KEEPALIVE void pwo_power_on(int hours, int minutes, int seconds) {
-    host::powerOn({uint8_t(hours), uint8_t(minutes), uint8_t(seconds)});
-    for (Shown& s : shown) s.valid = false;
+    session.reset();
+    session.emplace(nds::ClockTime{uint8_t(hours), uint8_t(minutes), uint8_t(seconds)});
+    pending = 0;
     transcript = {};
 }
 
 // Runs one refresh with `keys` held (bits as keysHeld).
-EMSCRIPTEN_KEEPALIVE void pwo_run_frame(uint32_t keys) { device().runFrame(keys); }
+EMSCRIPTEN_KEEPALIVE void pwo_run_frame(uint32_t keys) {
+    session->step(keys);
+    for (int i = 0; i < 2; ++i)
+        if (device().changed(kPanels[i])) pending |= 1u << i;
+}
 
 // Refreshes since power-on.
-EMSCRIPTEN_KEEPALIVE double pwo_refreshes() { return double(device().refreshes()); }
+EMSCRIPTEN_KEEPALIVE double pwo_refreshes() { return double(session->refreshes()); }
 
-// Brings the RGBA pictures up to date; bit 0 is set when the upper screen changed since the
-// last call, bit 1 when the lower one did.
+// Converts the screens that changed since the last call to RGBA; returns which: bit 0 for the
+// upper screen, bit 1 for the lower.
 EMSCRIPTEN_KEEPALIVE uint32_t pwo_compose() {
-    uint32_t changed = 0;
-    if (update(shown[0], device().upper())) changed |= 1;
-    if (update(shown[1], device().lower())) changed |= 2;
+    for (int i = 0; i < 2; ++i) {
+        if (!(pending & (1u << i))) continue;
+        uint8_t* out = rgba[i];
+        for (uint16_t c : device().screen(kPanels[i])) {
+            const nds::Rgb p = nds::toRgb(c);
+            *out++ = p.r;
+            *out++ = p.g;
+            *out++ = p.b;
+            *out++ = 255;
+        }
+    }
+    const uint32_t changed = pending;
+    pending = 0;
     return changed;
 }
 
 // The RGBA picture of the upper (0) or lower (1) screen, 256 x 192.
-EMSCRIPTEN_KEEPALIVE const uint8_t* pwo_pixels(int lower) { return shown[lower ? 1 : 0].rgba; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* pwo_pixels(int lower) { return rgba[lower ? 1 : 0]; }
 
 // The description the console shows, if it is new since the last call, else null.
 EMSCRIPTEN_KEEPALIVE const char* pwo_description() {

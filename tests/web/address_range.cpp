@@ -16,7 +16,6 @@
 #include "device.h"
 #include "keyscript.h"
 #include "program.h"
-#include "program_stack.h"
 
 extern "C" unsigned char __data_end, __heap_base;
 
@@ -94,9 +93,11 @@ int main(int argc, char** argv) {
     std::free(large);
     std::free(small);
 
-    nds::ProgramStack stack(64 * 1024);
-    stack.start(recordProgramLocal);
-    stack.enter();
+    // A program of one function, on the stack the device gives its program.
+    nds::Device& device = nds::Device::get();
+    device.reset();
+    device.boot(recordProgramLocal);
+    device.runFrame(0);
     expectOutside("the program's stack", reinterpret_cast<void*>(programLocal), sizeof(int));
 
     // Whatever the device range holds before power-on, the game plays the same.

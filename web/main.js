@@ -1,0 +1,310 @@
+// The page's front end: runs the game's module one refresh at a time at the device's own rate,
+// feeds it the keyboard, gamepads and touch buttons, and shows its two screens on a canvas.
+const REFRESH_HZ = 59.8261;
+const REFRESH_MS = 1000 / REFRESH_HZ;
+// After a stall (a busy machine, a debugger) the page catches up at most this many refreshes,
+// and runs at most two in one animation frame, so that the game never races.
+const MOST_BEHIND = 8;
+const MOST_PER_FRAME = 2;
+const WIDTH = 256, HEIGHT = 192;
+
+const BUTTONS = { A: 1, B: 2, SELECT: 4, START: 8, RIGHT: 16, LEFT: 32, UP: 64, DOWN: 128,
+                  R: 256, L: 512, X: 1024, Y: 2048 };
+// The desktop's default keys.
+const DEFAULT_KEYS = { A: ['KeyX'], B: ['KeyZ'], SELECT: ['ShiftRight'], START: ['Enter'],
+                       RIGHT: ['ArrowRight'], LEFT: ['ArrowLeft'], UP: ['ArrowUp'],
+                       DOWN: ['ArrowDown'], R: ['KeyW'], L: ['KeyQ'], X: ['KeyS'], Y: ['KeyA'] };
+const PAGE_KEYS = { KeyP: 'pause', KeyH: 'help', KeyC: 'picture' };
+const STORED_KEYS = 'plinthwaveorchid.keys';
+// Standard gamepad layout: face buttons by position (right A, bottom B, top X, left Y).
+const PAD_BUTTONS = [[1, 'A'], [0, 'B'], [3, 'X'], [2, 'Y'], [9, 'START'], [8, 'SELECT'],
+                     [4, 'L'], [5, 'R'], [12, 'UP'], [13, 'DOWN'], [14, 'LEFT'], [15, 'RIGHT']];
+// A key pressed and let go between two refreshes is still held for this many, so that the game,
+// which reads the keys every other refresh, sees a short tap.
+const TAP_REFRESHES = 2;
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('screens');
+const context = canvas.getContext('2d');
+
+function maskOf(names) {
+  return names.split(' ').reduce((m, n) => m | (BUTTONS[n] || 0), 0);
+}
+
+// ---- Keys -----------------------------------------------------------------------------------
+function loadKeyMap() {
+  try {
+    const stored = JSON.parse(localStorage.getItem(STORED_KEYS) || 'null');
+    if (stored && Object.keys(BUTTONS).every((b) => Array.isArray(stored[b]))) return stored;
+  } catch (e) { /* storage unavailable or unreadable: the defaults */ }
+  return structuredClone(DEFAULT_KEYS);
+}
+let keyMap = loadKeyMap();
+function saveKeyMap() {
+  try { localStorage.setItem(STORED_KEYS, JSON.stringify(keyMap)); } catch (e) { /* private */ }
+}
+function buttonOfCode(code) {
+  return Object.keys(keyMap).find((b) => keyMap[b].includes(code));
+}
+
+let held = 0;          // from the keyboard
+let tapped = 0;        // pressed since the last refreshes, held for TAP_REFRESHES
+let tapLeft = 0;
+const touches = new Map();  // pointer id -> mask
+let remapping = null;  // the button waiting for its new key
+
+function press(mask) {
+  held |= mask;
+  tapped |= mask;
+  tapLeft = TAP_REFRESHES;
+}
+
+addEventListener('keydown', (e) => {
+  if (remapping) {
+    e.preventDefault();
+    if (e.code !== 'Escape' && !PAGE_KEYS[e.code]) {
+      for (const b of Object.keys(keyMap)) keyMap[b] = keyMap[b].filter((c) => c !== e.code);
+      keyMap[remapping] = [e.code];
+      saveKeyMap();
+    }
+    remapping = null;
+    showKeys();
+    return;
+  }
+  if (e.ctrlKey || e.metaKey || e.altKey) return;
+  const button = buttonOfCode(e.code);
+  if (button) {
+    e.preventDefault();
+    if (!e.repeat) press(BUTTONS[button]);
+  } else if (PAGE_KEYS[e.code] && !e.repeat) {
+    e.preventDefault();
+    actions[PAGE_KEYS[e.code]]();
+  }
+});
+addEventListener('keyup', (e) => {
+  const button = buttonOfCode(e.code);
+  if (button) held &= ~BUTTONS[button];
+});
+addEventListener('blur', () => { held = 0; });
+
+function gamepadMask() {
+  let mask = 0;
+  const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+  for (const pad of pads) {
+    if (!pad || !pad.connected) continue;
+    for (const [index, name] of PAD_BUTTONS) {
+      const b = pad.buttons[index];
+      if (b && (b.pressed || b.value > 0.5)) mask |= BUTTONS[name];
+    }
+    const [x = 0, y = 0] = pad.axes;
+    if (x < -0.5) mask |= BUTTONS.LEFT;
+    if (x > 0.5) mask |= BUTTONS.RIGHT;
+    if (y < -0.5) mask |= BUTTONS.UP;
+    if (y > 0.5) mask |= BUTTONS.DOWN;
+  }
+  return mask;
+}
+
+// ---- Touch buttons: every finger counts, so two on the D-pad make a diagonal ---------------------
+const touchPanel = $('touch');
+function touchAt(e) {
+  const target = document.elementFromPoint(e.clientX, e.clientY);
+  const button = target && target.closest('#touch [data-keys]');
+  const mask = button ? maskOf(button.dataset.keys) : 0;
+  const before = touches.get(e.pointerId) || 0;
+  touches.set(e.pointerId, mask);
+  if (mask & ~before) press(mask & ~before);
+  showTouches();
+}
+function touchEnd(e) {
+  touches.delete(e.pointerId);
+  showTouches();
+}
+function touchMask() {
+  let mask = 0;
+  for (const m of touches.values()) mask |= m;
+  return mask;
+}
+function showTouches() {
+  const mask = touchMask();
+  for (const b of touchPanel.querySelectorAll('[data-keys]'))
+    b.classList.toggle('pressed', (maskOf(b.dataset.keys) & ~mask) === 0 && mask !== 0);
+}
+touchPanel.addEventListener('pointerdown', (e) => {
+  e.preventDefault();
+  touchPanel.setPointerCapture(e.pointerId);
+  touchAt(e);
+});
+touchPanel.addEventListener('pointermove', (e) => { if (touches.has(e.pointerId)) touchAt(e); });
+touchPanel.addEventListener('pointerup', touchEnd);
+touchPanel.addEventListener('pointercancel', touchEnd);
+touchPanel.addEventListener('contextmenu', (e) => e.preventDefault());
+function showTouchPanel() {
+  if (!touchPanel.hidden) return;
+  touchPanel.hidden = false;
+  layout();
+}
+if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showTouchPanel();
+addEventListener('touchstart', showTouchPanel, { passive: true });
+
+// ---- The clock of the round -------------------------------------------------------------------
+function parseClock(text) {
+  const m = /^(\d\d):(\d\d):(\d\d)$/.exec(text || '');
+  if (!m || +m[1] > 23 || +m[2] > 59 || +m[3] > 59) return null;
+  return [+m[1], +m[2], +m[3]];
+}
+const pad2 = (n) => String(n).padStart(2, '0');
+const asked = new URLSearchParams(location.search).get('clock');
+let clock = parseClock(asked);
+if (asked !== null && !clock) $('status').textContent = `?clock= wants HH:MM:SS, not "${asked}"`;
+if (!clock) {
+  const now = new Date();
+  clock = [now.getHours(), now.getMinutes(), now.getSeconds()];
+}
+const clockText = clock.map(pad2).join(':');
+const replay = $('replay');
+replay.href = `?clock=${clockText}`;
+replay.title = `Plays this round again: the field laid out at ${clockText}`;
+
+// ---- Showing the screens ------------------------------------------------------------------------
+let game = null;
+let sideBySide = false;
+function layout() {
+  const bar = $('bar').offsetHeight + (touchPanel.hidden ? 0 : touchPanel.offsetHeight);
+  const w = document.documentElement.clientWidth - 16;
+  const h = innerHeight - bar - 40;
+  const stacked = Math.floor(Math.min(w / WIDTH, h / (2 * HEIGHT)));
+  const side = Math.floor(Math.min(w / (2 * WIDTH), h / HEIGHT));
+  const wasSide = sideBySide;
+  sideBySide = side > stacked;
+  const scale = Math.max(1, sideBySide ? side : stacked);
+  const cw = sideBySide ? 2 * WIDTH : WIDTH, ch = sideBySide ? HEIGHT : 2 * HEIGHT;
+  if (canvas.width !== cw || canvas.height !== ch || wasSide !== sideBySide) {
+    canvas.width = cw;
+    canvas.height = ch;
+    if (game) present(3);
+  }
+  canvas.style.width = `${cw * scale}px`;
+  canvas.style.height = `${ch * scale}px`;
+}
+addEventListener('resize', layout);
+
+function screenImage(lower) {
+  const at = game._pwo_pixels(lower);
+  return new ImageData(new Uint8ClampedArray(game.HEAPU8.buffer, at, WIDTH * HEIGHT * 4),
+                       WIDTH, HEIGHT);
+}
+// Puts the screens named by `which` (bit 0 upper, bit 1 lower) on the canvas.
+function present(which) {
+  if (which & 1) context.putImageData(screenImage(0), 0, 0);
+  if (which & 2) context.putImageData(screenImage(1), sideBySide ? WIDTH : 0, sideBySide ? 0 : HEIGHT);
+}
+
+let firstFrame = true;
+function runRefreshes(count) {
+  for (let i = 0; i < count; ++i) {
+    game._pwo_run_frame(held | tapped | touchMask() | gamepadMask());
+    if (tapLeft > 0 && --tapLeft === 0) tapped = 0;
+    const said = game._pwo_description();
+    if (said) $('said').textContent = game.UTF8ToString(said);
+  }
+  present(game._pwo_compose());
+  if (firstFrame) {
+    firstFrame = false;
+    performance.mark('first-frame');
+  }
+}
+
+// ---- Pacing: the device's rate by the page's own clock, whatever the display's -----------------
+let paused = false;
+let base = null;  // the time of the first refresh of this run (after a start, pause or hide)
+let run = 0;      // refreshes since `base`
+document.addEventListener('visibilitychange', () => { base = null; });
+function frame(time) {
+  requestAnimationFrame(frame);
+  if (!game || paused || document.hidden) {
+    base = null;
+    return;
+  }
+  if (base === null) {
+    base = time;
+    run = 0;
+  }
+  let due = Math.floor((time - base) / REFRESH_MS) + 1;
+  if (due - run > MOST_BEHIND) {
+    // Fell far behind: the time beyond MOST_BEHIND refreshes is let go.
+    base = time - (run + MOST_BEHIND - 1) * REFRESH_MS;
+    due = run + MOST_BEHIND;
+  }
+  const count = Math.min(due - run, MOST_PER_FRAME);
+  if (count <= 0) return;
+  run += count;
+  runRefreshes(count);
+}
+
+// ---- Page actions -----------------------------------------------------------------------------
+const actions = {
+  pause() {
+    paused = !paused;
+    $('paused').hidden = !paused;
+    $('pause').textContent = paused ? 'Go on' : 'Pause';
+  },
+  help() {
+    const help = $('help');
+    help.hidden = !help.hidden;
+    $('help-button').setAttribute('aria-expanded', String(!help.hidden));
+    layout();
+  },
+  picture() {
+    if (!game) return;
+    const both = document.createElement('canvas');
+    both.width = WIDTH;
+    both.height = 2 * HEIGHT;
+    const c = both.getContext('2d');
+    c.putImageData(screenImage(0), 0, 0);
+    c.putImageData(screenImage(1), 0, HEIGHT);
+    both.toBlob((blob) => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = `plinthwaveorchid-${game._pwo_refreshes()}.png`;
+      a.click();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+    }, 'image/png');
+  },
+};
+$('pause').addEventListener('click', actions.pause);
+$('help-button').addEventListener('click', actions.help);
+$('picture').addEventListener('click', actions.picture);
+$('reset-keys').addEventListener('click', () => {
+  keyMap = structuredClone(DEFAULT_KEYS);
+  saveKeyMap();
+  showKeys();
+});
+
+function showKeys() {
+  const rows = Object.keys(BUTTONS).map((b) => {
+    const tr = document.createElement('tr');
+    const keys = remapping === b ? 'press a key (Escape keeps it)' : keyMap[b].join(', ') || '—';
+    tr.innerHTML = '<td></td><td></td><td><button type="button">Change</button></td>';
+    tr.cells[0].textContent = b;
+    tr.cells[1].textContent = keys;
+    tr.querySelector('button').addEventListener('click', () => {
+      remapping = b;
+      showKeys();
+    });
+    return tr;
+  });
+  $('keys').replaceChildren(...rows);
+}
+showKeys();
+
+// ---- Start ------------------------------------------------------------------------------------
+layout();
+requestAnimationFrame(frame);
+createPlinthwaveorchid().then((module) => {
+  game = module;
+  game._pwo_power_on(...clock);
+  window.plinthwaveorchid = { refreshes: () => game._pwo_refreshes(), clock: clockText };
+}, (error) => {
+  $('status').textContent = `The game could not start: ${error}`;
+});
