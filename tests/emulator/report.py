@@ -4,7 +4,7 @@ import shutil
 
 from emulator import EMULATOR
 
-TOOLS = ["Xvfb", "xdotool", "xwd", "convert", "gdb-multiarch", "timeout"]
+TOOLS = ["Xvfb", "xdotool", "xwd", "convert", "arm-none-eabi-nm", "timeout"]
 
 
 class Report:
@@ -30,12 +30,11 @@ class Paths:
     def __init__(self, cart_dir, host_dir):
         self.image = os.path.join(cart_dir, "plinthwaveorchid.nds")
         self.elf = os.path.join(cart_dir, "arm9.elf")
-        self.headless = os.path.join(host_dir, "plinthwaveorchid-headless")
         self.probe = os.path.join(host_dir, "tests", "emulator", "emulator-probe")
         self.out = os.path.join(cart_dir, "emulator-checks")
 
     def missing(self):
-        files = [self.image, self.elf, self.headless, self.probe]
+        files = [self.image, self.elf, self.probe]
         gone = [f for f in files if not os.path.isfile(f)]
         gone += [t for t in TOOLS if shutil.which(t) is None]
         if not os.access(EMULATOR, os.X_OK):
