@@ -53,8 +53,7 @@ let tapLeft = 0;
 const touches = new Map();  // pointer id -> mask
 let remapping = null;  // the button waiting for its new key
 
-function press(mask) {
-  held |= mask;
+function tap(mask) {
   tapped |= mask;
   tapLeft = TAP_REFRESHES;
 }
@@ -75,7 +74,10 @@ addEventListener('keydown', (e) => {
   const button = buttonOfCode(e.code);
   if (button) {
     e.preventDefault();
-    if (!e.repeat) press(BUTTONS[button]);
+    if (!e.repeat) {
+      held |= BUTTONS[button];
+      tap(BUTTONS[button]);
+    }
   } else if (PAGE_KEYS[e.code] && !e.repeat) {
     e.preventDefault();
     actions[PAGE_KEYS[e.code]]();
@@ -113,7 +115,7 @@ function touchAt(e) {
   const mask = button ? maskOf(button.dataset.keys) : 0;
   const before = touches.get(e.pointerId) || 0;
   touches.set(e.pointerId, mask);
-  if (mask & ~before) press(mask & ~before);
+  if (mask & ~before) tap(mask & ~before);
   showTouches();
 }
 function touchEnd(e) {
@@ -144,8 +146,6 @@ function showTouchPanel() {
   touchPanel.hidden = false;
   layout();
 }
-if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showTouchPanel();
-addEventListener('touchstart', showTouchPanel, { passive: true });
 
 // ---- The clock of the round -------------------------------------------------------------------
 function parseClock(text) {
@@ -177,13 +177,15 @@ function layout() {
   const side = Math.floor(Math.min(w / (2 * WIDTH), h / HEIGHT));
   const wasSide = sideBySide;
   sideBySide = side > stacked;
-  const scale = Math.max(1, sideBySide ? side : stacked);
   const cw = sideBySide ? 2 * WIDTH : WIDTH, ch = sideBySide ? HEIGHT : 2 * HEIGHT;
   if (canvas.width !== cw || canvas.height !== ch || wasSide !== sideBySide) {
     canvas.width = cw;
     canvas.height = ch;
     if (game) present(3);
   }
+  // Whole device pixels per pixel of the screens: crisp on a high-density display too.
+  const dpr = devicePixelRatio || 1;
+  const scale = Math.max(1, Math.floor(Math.min(w * dpr / cw, h * dpr / ch))) / dpr;
   canvas.style.width = `${cw * scale}px`;
   canvas.style.height = `${ch * scale}px`;
 }
@@ -299,6 +301,8 @@ function showKeys() {
 showKeys();
 
 // ---- Start ------------------------------------------------------------------------------------
+if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showTouchPanel();
+addEventListener('touchstart', showTouchPanel, { passive: true });
 layout();
 requestAnimationFrame(frame);
 createPlinthwaveorchid().then((module) => {

@@ -1,0 +1,223 @@
+// The page in the machine's Chromium, headless: it loads cleanly, the keyboard, the touch
+// buttons and a gamepad move the robot, a bump's description reaches the live region, it keeps
+// the device's rate whatever the display's, and the clock link replays the round. Time on the
+// page is the test's: animation frames run with the timestamps the test gives them.
+//
+//   SITE=build-web/site SHOTS=build-web/screenshots node --test page.test.mjs
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { frames, launch, serve, standIns } from './harness.mjs';
+
+const SITE = process.env.SITE;
+const SHOTS = process.env.SHOTS;
+if (!SITE) throw new Error('SITE must name the built site (build-web/site)');
+
+const REFRESH_HZ = 59.8261;
+const FRAME = 1000 / 60;
+// The first round at 12:34:56: the robot starts at column 22, row 19, with room to its right.
+const CLOCK = '12:34:56';
+const START_CELL = [22, 19];
+
+let server, browser;
+before(async () => {
+  server = await serve(SITE);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page at `query` with the stand-ins, ready to run; `errors` collects what went wrong in it.
+async function open(query = `?clock=${CLOCK}`, viewport = { width: 1024, height: 900 }) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(standIns);
+  await page.goto(server.url + query, { waitUntil: 'load' });
+  // Polled by timer: the page's animation frames are the test's own.
+  await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });
+  page.errors = errors;
+  page.now = 0;
+  return page;
+}
+
+// Runs the page for `refreshes` refreshes at 60 Hz of its clock.
+async function run(page, refreshes) {
+  const target = (await page.evaluate(() => window.plinthwaveorchid.refreshes())) + refreshes;
+  while ((await page.evaluate(() => window.plinthwaveorchid.refreshes())) < target) {
+    await frames(page, page.now, FRAME, 1);
+    page.now += FRAME;
+  }
+}
+
+// The 8 x 8 cell of the field at column x, row y (the field starts on the upper screen's second
+// text row), as RGBA bytes from the canvas.
+function cell(page, [x, y]) {
+  return page.evaluate((x, y) => {
+    const canvas = document.getElementById('screens');
+    return Array.from(canvas.getContext('2d').getImageData(x * 8, 8 + y * 8, 8, 8).data);
+  }, x, y);
+}
+const lit = (pixels) => pixels.some((v, i) => i % 4 !== 3 && v > 0);
+
+// The title page, START, and the field of the first round.
+async function toField(page) {
+  await run(page, 40);
+  await page.keyboard.down('Enter');
+  await run(page, 6);
+  await page.keyboard.up('Enter');
+  await run(page, 20);
+}
+
+// `press` holds a direction for a few refreshes; the robot must have left its cell for the one to
+// its right (or, with `diagonal`, up and to the right), drawn the same.
+async function expectMove(page, press, release, to = [START_CELL[0] + 1, START_CELL[1]]) {
+  const robot = await cell(page, START_CELL);
+  assert.ok(lit(robot), 'the robot is at its starting cell');
+  assert.ok(!lit(await cell(page, to)), 'the cell it moves to is free');
+  await press();
+  await run(page, 4);
+  await release();
+  await run(page, 10);
+  assert.deepEqual(await cell(page, to), robot, 'the robot is in the next cell');
+  assert.ok(!lit(await cell(page, START_CELL)), 'its old cell is empty');
+}
+
+test('the page loads and shows the title page with no error', async () => {
+  const page = await open();
+  await run(page, 30);
+  const title = await page.evaluate(() => {
+    const c = document.getElementById('screens');
+    return Array.from(c.getContext('2d').getImageData(0, 0, 256, 192).data)
+      .some((v, i) => i % 4 !== 3 && v > 0);
+  });
+  assert.ok(title, 'something is drawn on the upper screen');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a key press moves the robot', async () => {
+  const page = await open();
+  await toField(page);
+  await expectMove(page, () => page.keyboard.down('ArrowRight'), () => page.keyboard.up('ArrowRight'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Touch points at the middle of the touch buttons named.
+async function touchPoints(page, ...keys) {
+  return page.evaluate((keys) => keys.map((k) => {
+    const r = document.querySelector(`#touch [data-keys="${k}"]`).getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  }), keys);
+}
+
+test('a touch on the on-screen D-pad moves the robot, two fingers diagonally', async () => {
+  const page = await open(`?clock=${CLOCK}`,
+                          { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true,
+                            isMobile: true });
+  assert.equal(await page.evaluate(() => document.getElementById('touch').hidden), false,
+               'the touch buttons show on a touch screen');
+  const cdp = await page.createCDPSession();
+  const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  await toField(page);
+  const right = await touchPoints(page, 'RIGHT');
+  await expectMove(page, () => touch('touchStart', right), () => touch('touchEnd', []));
+  // From there, UP and RIGHT held by two fingers at once.
+  const from = [START_CELL[0] + 1, START_CELL[1]];
+  const robot = await cell(page, from);
+  const both = await touchPoints(page, 'UP', 'RIGHT');
+  await touch('touchStart', both);
+  await run(page, 4);
+  await touch('touchEnd', []);
+  await run(page, 10);
+  assert.deepEqual(await cell(page, [from[0] + 1, from[1] - 1]), robot, 'a diagonal step');
+  if (SHOTS) {
+    mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: `${SHOTS}/phone.png` });
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a gamepad moves the robot', async () => {
+  const page = await open();
+  await toField(page);
+  const pad = (x) => page.evaluate((x) => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    window.__pads = [{ connected: true, mapping: 'standard', axes: [x, 0, 0, 0], buttons }];
+  }, x);
+  await expectMove(page, () => pad(1), () => pad(0));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('after a bump the live region holds the description', async () => {
+  const page = await open(`?clock=${CLOCK}`, { width: 1280, height: 800 });
+  await toField(page);
+  // Six steps up and to the right, two to the right: into item 1 (see tests/data/find-kitten.keys).
+  const steps = [...Array(6).fill(['ArrowUp', 'ArrowRight']), ['ArrowRight'], ['ArrowRight']];
+  for (const keys of steps) {
+    for (const k of keys) await page.keyboard.down(k);
+    await run(page, 4);
+    for (const k of keys) await page.keyboard.up(k);
+    await run(page, 4);
+  }
+  await run(page, 10);
+  const said = await page.$eval('#said', (e) => ({ text: e.textContent, live: e.getAttribute('aria-live') }));
+  assert.equal(said.live, 'polite');
+  assert.match(said.text, /cereal box/);
+  if (SHOTS) {
+    mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: `${SHOTS}/desktop.png` });
+  }
+  await page.close();
+});
+
+test('the page keeps the device rate at 60, 120 and 144 Hz, and after a stall', async () => {
+  for (const hz of [60, 120, 144]) {
+    const page = await open();
+    const every = 1000 / hz;
+    const seconds = 30;
+    const counts = await frames(page, 0, every, Math.round(seconds * hz) + 1);
+    const rate = (counts.at(-1) - counts[0]) / seconds;
+    assert.ok(Math.abs(rate - REFRESH_HZ) < 0.05, `${hz} Hz: ${rate.toFixed(3)} refreshes a second`);
+    const most = Math.max(...counts.slice(1).map((c, i) => c - counts[i]));
+    assert.ok(most <= 1, `${hz} Hz: at most one refresh an animation frame, not ${most}`);
+    await page.close();
+  }
+  // Ten seconds, then nothing for five, then ten more.
+  const page = await open();
+  const before = await frames(page, 0, FRAME, 600);
+  const resumed = await frames(page, 15000, FRAME, 600);
+  const counts = [...before, ...resumed];
+  const steps = counts.slice(1).map((c, i) => c - counts[i]);
+  assert.ok(Math.max(...steps) <= 2, `no burst after the stall: ${Math.max(...steps)} at once`);
+  const caughtUp = resumed[60] - before.at(-1);
+  assert.ok(caughtUp >= 60 && caughtUp <= 60 + 8, `one second after the stall ${caughtUp} refreshes`);
+  const rate = (resumed.at(-1) - resumed[120]) / ((600 - 1 - 120) * FRAME / 1000);
+  assert.ok(Math.abs(rate - REFRESH_HZ) < 0.15, `after the stall: ${rate.toFixed(3)} a second`);
+  await page.close();
+});
+
+test('the clock link replays the round', async () => {
+  const first = await open('');
+  await toField(first);
+  const field = await first.evaluate(() =>
+    Array.from(document.getElementById('screens').getContext('2d').getImageData(0, 8, 256, 184).data));
+  const link = await first.$eval('#replay', (a) => a.href);
+  assert.match(link, /\?clock=\d\d:\d\d:\d\d$/);
+  const again = await open(new URL(link).search);
+  await toField(again);
+  const replayed = await again.evaluate(() =>
+    Array.from(document.getElementById('screens').getContext('2d').getImageData(0, 8, 256, 184).data));
+  assert.ok(field.some((v, i) => i % 4 !== 3 && v > 0), 'a field is shown');
+  assert.deepEqual(replayed, field);
+  await first.close();
+  await again.close();
+});
