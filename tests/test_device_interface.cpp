@@ -17,7 +17,7 @@ constexpr uint16_t kRed = 0x001F;
 nds::Device& poweredDevice() {
     auto& device = nds::Device::get();
     device.reset();
-    REG_POWCNT1 = 0x8203;
+    REG_POWCNT1 = regs::kPowcntAtMain;
     vramSetBankC(VRAM_C_SUB_BG);
     return device;
 }

@@ -33,7 +33,7 @@ nds::Device& powerOnAtLoad(nds::ClockTime time) {
 
 void startInProcess(nds::ClockTime time) {
     resetToLoad(time);
-    REG_POWCNT1 = 0x8203;  // what the start-up code leaves for main
+    REG_POWCNT1 = regs::kPowcntAtMain;
     startUp();
 }
 

@@ -1,14 +1,15 @@
 /* ARM9 memory set-up through the system control coprocessor: the protection unit's regions,
    which of them are cached, and where the two tightly coupled memories appear. Called once by
    the start-up code, before any stack exists; uses r0 only. */
+#include "address_map.h"
 #include "memory_map.h"
 
 /* A region register: base address, size as 2 << n bytes, enable bit. */
 #define REGION(base, n) ((base) | ((n) << 1) | 1)
 
 /* The regions, highest number winning where they overlap (none do here). */
-#define R_IO     REGION(0x04000000, 25) /* 64 MiB: I/O, palettes, VRAM, OAM; never cached */
-#define R_RAM    REGION(0x02000000, 21) /* 4 MiB: main RAM, cached */
+#define R_IO     REGION(NDS_IO_BASE, 25) /* 64 MiB: I/O, palettes, VRAM, OAM; never cached */
+#define R_RAM    REGION(NDS_MAIN_RAM, 21) /* 4 MiB: main RAM, cached */
 #define R_SHARED REGION(0x02400000, 21) /* its uncached mirror, holding the companion's area */
 #define R_BIOS   REGION(0xFFFF0000, 14) /* 32 KiB: BIOS, exception vectors, read only */
 #define R_DTCM   REGION(DTCM_BASE, 13)  /* 16 KiB: stacks and the BIOS interrupt words */

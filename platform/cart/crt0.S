@@ -1,5 +1,6 @@
 /* Start-up of the ARM9 program. The loader has put the whole binary at 0x02000000 (the link
    address, so .data needs no copy) and jumps here with the processor in an unknown state. */
+#include "address_map.h"
 #include "memory_map.h"
 
 #define MODE_IRQ 0x12
@@ -15,7 +16,7 @@
 _start:
     msr cpsr_c, #(MODE_SVC | NO_IRQ | NO_FIQ)
     /* No interrupt may be taken until the game installs its dispatcher. */
-    ldr r0, =REG_IME_ADDR
+    ldr r0, =NDS_IME
     mov r1, #0
     str r1, [r0]
 
@@ -46,7 +47,7 @@ _start:
     /* The game seeds its generator from the clock the companion publishes, so wait for one
        publication. The heartbeat is cleared first: whatever the area held at power-on is not
        the companion's. */
-    ldr r0, =IPC_HEARTBEAT
+    ldr r0, =NDS_IPC_HEARTBEAT
     str r1, [r0]
 2:  ldr r1, [r0]
     cmp r1, #0
@@ -54,8 +55,8 @@ _start:
 
     bl __libc_init_array
 
-    ldr r0, =REG_POWCNT1_ADDR
-    ldr r1, =POWCNT1_AT_MAIN
+    ldr r0, =NDS_POWCNT1
+    ldr r1, =NDS_POWCNT1_AT_MAIN
     strh r1, [r0]
 
     /* The program runs in system mode with interrupts unmasked (IME stays 0 until irqInit). */

@@ -16,12 +16,3 @@
 #define STACK_IRQ_TOP (STACK_SVC_TOP - STACK_SVC_SIZE)
 #define STACK_IRQ_SIZE 0x400
 #define STACK_SYS_TOP (STACK_IRQ_TOP - STACK_IRQ_SIZE)
-
-/* The companion's heartbeat in the shared area (see TransferRegion in nds.h), read through the
-   uncached mirror of main RAM. */
-#define IPC_HEARTBEAT 0x027FF010
-
-#define REG_IME_ADDR 0x04000208
-#define REG_POWCNT1_ADDR 0x04000304
-/* Both screens and both 2D engines on, the main engine on the upper screen. */
-#define POWCNT1_AT_MAIN 0x8203

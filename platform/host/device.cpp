@@ -21,7 +21,6 @@ bool overlaps(uint32_t addr, int size, uint32_t reg, int regSize) {
 
 constexpr size_t kProgramStack = 1 << 20;
 constexpr uint16_t kPowcntReset = 0x0000;
-constexpr uint16_t kPowcntAtMain = 0x8203;  // what the start-up code leaves for main
 // The companion's buttons word: X and Y in bits 0 and 1 (0 = pressed); bits 2..6 read 1 with
 // nothing pressed and the pen up, bit 7 is 0 with the lid open.
 constexpr uint16_t kButtonsIdle = 0x007F;
@@ -135,7 +134,7 @@ uint32_t DeviceImpl::read(uint32_t addr, int size) {
     if (ln == unsigned((dispstat >> 8) | ((dispstat & 0x80) << 1))) dispstat |= 4;
     setIo(regs::DISPSTAT, dispstat, 2);
     setIo(regs::VCOUNT, ln, 2);
-    setIo(regs::KEYINPUT - regs::kIoBase, ~keys_ & 0x3FF, 2);
+    setIo(regs::KEYINPUT - regs::kIoBase, ~keys_ & regs::KEYINPUT_BUTTONS, 2);
     const uint32_t value = io(offset, size);
     serviceInterrupts();
     lastRead_ = addr;
@@ -174,11 +173,11 @@ void DeviceImpl::afterWrite(uint32_t addr, int size) {
 void DeviceImpl::runDma() {
     const uint32_t cntOffset = regs::DMA3CNT - regs::kIoBase;
     const uint32_t cnt = io(cntOffset, 4);
-    if (!(cnt & 0x80000000u)) return;
+    if (!(cnt & regs::DMA_ENABLE)) return;
     if ((cnt >> 27) & 7) fatal("DMA 3 started on an event other than at once: not modelled");
     uint32_t units = cnt & 0x1FFFFF;
     if (units == 0) units = 0x200000;
-    const uint32_t width = (cnt & (1u << 26)) ? 4 : 2;
+    const uint32_t width = (cnt & regs::DMA_32BIT) ? 4 : 2;
     uint32_t src = io(regs::DMA3SAD - regs::kIoBase, 4) & ~(width - 1);
     uint32_t dst = io(regs::DMA3DAD - regs::kIoBase, 4) & ~(width - 1);
     const uint32_t srcCtl = (cnt >> 23) & 3, dstCtl = (cnt >> 21) & 3;
@@ -200,11 +199,11 @@ void DeviceImpl::runDma() {
         src += srcStep;
         dst += dstStep;
     }
-    setIo(cntOffset, cnt & ~0x80000000u, 4);
+    setIo(cntOffset, cnt & ~regs::DMA_ENABLE, 4);
     advance(uint64_t{units} * cost::kDmaUnit);
-    if (cnt & (1u << 30)) {
+    if (cnt & regs::DMA_IRQ) {
         const uint32_t ifOffset = regs::IF - regs::kIoBase;
-        setIo(ifOffset, io(ifOffset, 4) | (1u << 11), 4);
+        setIo(ifOffset, io(ifOffset, 4) | regs::IRQ_DMA3, 4);
     }
 }
 
@@ -244,7 +243,7 @@ void DeviceImpl::programEntry() {
     DeviceImpl& self = *running;
     // As the start-up code does before main: both screens and both 2D engines powered, the
     // main engine on the upper screen.
-    self.write(regs::POWCNT1, kPowcntAtMain, 2);
+    self.write(regs::POWCNT1, regs::kPowcntAtMain, 2);
     self.entry_();
     self.ended_ = true;
 }

@@ -3,6 +3,7 @@
 // sampling with repeat, interrupts and the vertical-blank wait, VRAM bank mapping, DMA and the
 // area the ARM7 companion publishes into. The same header serves the cartridge and the host
 // model; only the lowest layer (hw.h) differs between them.
+#include <cstddef>
 #include <cstdint>
 
 #include "hw.h"
@@ -60,7 +61,7 @@ inline constexpr IoReg<u16, regs::POWCNT1> REG_POWCNT1{};
 // Called by main at start-up: sets the given POWCNT1 bits, clears none.
 inline void powerON(u16 bits) { REG_POWCNT1 |= bits; }
 // Exchanges which physical screen each engine drives (POWCNT1 bit 15).
-inline void lcdSwap() { REG_POWCNT1 ^= 0x8000; }
+inline void lcdSwap() { REG_POWCNT1 ^= regs::POWCNT1_MAIN_ON_TOP; }
 inline void videoSetMode(u32 mode) { REG_DISPCNT = mode; }
 inline void videoSetModeSub(u32 mode) { REG_DISPCNT_SUB = mode; }
 
@@ -142,6 +143,7 @@ struct TransferRegion {
     } time;
 };
 static_assert(sizeof(TransferRegion) == 0x20);
+static_assert(offsetof(TransferRegion, heartbeat) == NDS_IPC_HEARTBEAT - NDS_IPC_BASE);
 inline TransferRegion volatile* getIPC() {
     return reinterpret_cast<TransferRegion volatile*>(regs::kIpcBase);
 }

@@ -11,7 +11,7 @@ u8 delay, rate;
 
 void scanKeys() {
     previous = current;
-    const u32 pad = ~static_cast<u32>(REG_KEYINPUT) & 0x3FF;
+    const u32 pad = ~static_cast<u32>(REG_KEYINPUT) & regs::KEYINPUT_BUTTONS;
     const u32 xy = ~static_cast<u32>(getIPC()->buttons) & 0x3;
     current = pad | (xy << 10);
     if (current != previous) {

@@ -2,8 +2,6 @@
 #include "nds.h"
 
 namespace {
-constexpr u8 kBankEnable = 0x80;
-constexpr u32 kDmaEnable = 0x80000000u;
 
 // Acknowledges the pending, enabled interrupts and records them for the BIOS wait.
 void irqDispatch() {
@@ -17,20 +15,20 @@ void irqDispatch() {
 u32 vramSetMainBanks(VRAM_A_TYPE a, VRAM_B_TYPE b, VRAM_C_TYPE c, VRAM_D_TYPE d) {
     const u32 previous = u32(REG_VRAMCNT_A) | u32(REG_VRAMCNT_B) << 8 | u32(REG_VRAMCNT_C) << 16 |
                          u32(REG_VRAMCNT_D) << 24;
-    REG_VRAMCNT_A = kBankEnable | a;
-    REG_VRAMCNT_B = kBankEnable | b;
-    REG_VRAMCNT_C = kBankEnable | c;
-    REG_VRAMCNT_D = kBankEnable | d;
+    REG_VRAMCNT_A = regs::VRAMCNT_ENABLE | a;
+    REG_VRAMCNT_B = regs::VRAMCNT_ENABLE | b;
+    REG_VRAMCNT_C = regs::VRAMCNT_ENABLE | c;
+    REG_VRAMCNT_D = regs::VRAMCNT_ENABLE | d;
     return previous;
 }
 
-void vramSetBankC(VRAM_C_TYPE c) { REG_VRAMCNT_C = kBankEnable | c; }
+void vramSetBankC(VRAM_C_TYPE c) { REG_VRAMCNT_C = regs::VRAMCNT_ENABLE | c; }
 
 void dmaCopy(const void* source, void* dest, u32 size) {
     REG_DMA3SAD = hw::address(source);
     REG_DMA3DAD = hw::address(dest);
-    REG_DMA3CNT = kDmaEnable | (size >> 1);
-    while (REG_DMA3CNT & kDmaEnable) {
+    REG_DMA3CNT = regs::DMA_ENABLE | (size >> 1);
+    while (REG_DMA3CNT & regs::DMA_ENABLE) {
     }
 }
 

@@ -9,6 +9,8 @@ namespace {
 // The two pages: banks A and B, one after the other at the start of the main engine's VRAM.
 u16* const kPage0 = reinterpret_cast<u16*>(regs::kMainBgVram);
 u16* const kPage1 = reinterpret_cast<u16*>(regs::kMainBgVram + regs::kVramBankSize);
+// 16-colour tiles from the start of the sub engine's VRAM, the map in block 31.
+constexpr u16 kBg0Console = ((regs::kConsoleMap - regs::kSubBgVram) / 0x800) << 8;
 constexpr u16 kBg3Page0 = 0x4084;  // 16-bit direct bitmap 256 x 256, base block 0
 constexpr u16 kBg3PageBit = 0x0800;
 }  // namespace
@@ -17,10 +19,7 @@ void pgInit() {
     videoSetMode(0x10845);
     videoSetModeSub(0x10100);
     vramSetMainBanks(VRAM_A_MAIN_BG, VRAM_B_MAIN_BG, VRAM_C_SUB_BG, VRAM_D_LCD);
-    REG_BG0CNT_SUB = 0x1F00;
-    BG_PALETTE_SUB[255] = 0x7FFF;
-    consoleInitDefault(reinterpret_cast<u16*>(regs::kConsoleMap),
-                       reinterpret_cast<u16*>(regs::kConsoleTiles), 16);
+    pgConsoleInit();
     lcdSwap();
     REG_BG3CNT = kBg3Page0;
     REG_BG3PA = 0x0100;
@@ -32,6 +31,13 @@ void pgInit() {
     frontBuffer = kPage0;
     backBuffer = kPage1;
     pgScreenFrame(0, 0);
+}
+
+void pgConsoleInit() {
+    REG_BG0CNT_SUB = kBg0Console;
+    BG_PALETTE_SUB[255] = 0x7FFF;
+    consoleInitDefault(reinterpret_cast<u16*>(regs::kConsoleMap),
+                       reinterpret_cast<u16*>(regs::kConsoleTiles), 16);
 }
 
 void pgScreenFrame(s32 mode, s32 frame) {

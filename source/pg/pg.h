@@ -10,6 +10,9 @@ extern s32 pg_screenmode, pg_showframe, pg_drawframe;
 
 // Display set-up and page flipping.
 void pgInit();  // once at start-up, before any other pg operation
+// The text console on the sub engine's background 0 (map at regs::kConsoleMap), white text,
+// blank; pgInit sets it up, and so does whoever took the sub engine over for a while.
+void pgConsoleInit();
 void pgScreenFrame(s32 mode, s32 frame);
 void pgScreenFlip();
 void pgScreenFlipV();  // waits for the vertical blank, then flips

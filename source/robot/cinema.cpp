@@ -51,8 +51,5 @@ void foundCinema() {
     waitForX();
 
     videoSetModeSub(0x00010100);
-    REG_BG0CNT_SUB = 0x1F00;
-    BG_PALETTE_SUB[255] = 0x7FFF;
-    consoleInitDefault(reinterpret_cast<u16*>(regs::kConsoleMap),
-                       reinterpret_cast<u16*>(regs::kConsoleTiles), 16);
+    pgConsoleInit();
 }
