@@ -38,10 +38,11 @@ TEST(DesktopLayout, EachLayoutPlacesTheScreens) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(desktop::layoutName(c.layout)) + " gap " + std::to_string(c.gap));
-        const Canvas canvas = desktop::compose(c.layout, c.gap, s.upper, s.lower);
+        const desktop::Arrangement arrangement{c.layout, false, c.gap, kBlack};
+        const Canvas canvas = desktop::compose(arrangement, s.upper, s.lower);
         ASSERT_EQ(canvas.width, c.width);
         ASSERT_EQ(canvas.height, c.height);
-        const desktop::Size size = desktop::canvasSize(c.layout, c.gap);
+        const desktop::Size size = desktop::canvasSize(arrangement);
         EXPECT_EQ(size.w, c.width);
         EXPECT_EQ(size.h, c.height);
         if (c.upperShown) {
@@ -65,13 +66,73 @@ TEST(DesktopLayout, EachLayoutPlacesTheScreens) {
     }
 }
 
-TEST(DesktopLayout, WindowScaleIsTheLargestThatFitsAndAtLeastTwo) {
-    EXPECT_EQ(desktop::windowScale(256, 384, 1280, 1024), 2);
-    EXPECT_EQ(desktop::windowScale(256, 384, 1920, 1160), 3);
-    EXPECT_EQ(desktop::windowScale(512, 192, 1920, 1080), 3);
-    EXPECT_EQ(desktop::windowScale(256, 384, 3840, 2160), 5);
-    EXPECT_EQ(desktop::windowScale(256, 384, 640, 480),
-              2);  // a small display still gets 2
+// Swapped, the lower screen comes first; the gap takes its colour. Single screens ignore the swap.
+TEST(DesktopLayout, SwappedScreensAndAColouredGap) {
+    const Screens s;
+    constexpr uint32_t kGrey = 0x404040;
+    const struct {
+        Layout layout;
+        int firstX, firstY, secondX, secondY, gapX, gapY;
+    } cases[] = {
+        {Layout::Stacked, 0, 0, 0, 200, 0, 196},
+        {Layout::Side, 0, 0, 264, 0, 260, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(desktop::layoutName(c.layout));
+        const Canvas canvas = desktop::compose({c.layout, true, 8, kGrey}, s.upper, s.lower);
+        EXPECT_EQ(at(canvas, c.firstX + 1, c.firstY), kBlue);
+        EXPECT_EQ(at(canvas, c.secondX + 1, c.secondY), kRed);
+        EXPECT_EQ(at(canvas, c.gapX, c.gapY), kGrey);
+    }
+    EXPECT_EQ(at(desktop::compose({Layout::Upper, true, 8, kGrey}, s.upper, s.lower), 1, 0), kRed);
+    EXPECT_EQ(at(desktop::compose({Layout::Lower, true, 8, kGrey}, s.upper, s.lower), 1, 0), kBlue);
+}
+
+// The window and the manager's frame fit the work area, at the largest whole scale, at least 1.
+TEST(DesktopLayout, WindowScaleFitsTheWorkAreaWithTheFrame) {
+    const desktop::Frame none{}, openbox{1, 1, 20, 5};
+    const struct {
+        int cw, ch;
+        Rect area;
+        desktop::Frame frame;
+        int want;
+    } cases[] = {
+        {256, 384, {0, 0, 1280, 1024}, none, 2},
+        {256, 384, {0, 0, 1920, 1160}, none, 3},
+        {512, 192, {0, 0, 1920, 1080}, none, 3},
+        {256, 384, {0, 0, 3840, 2160}, none, 5},
+        {256, 384, {0, 0, 1600, 1152}, none, 3},     // exactly
+        {256, 384, {0, 0, 1600, 1152}, openbox, 2},  // the frame takes a step away
+        {256, 400, {0, 0, 1600, 1200}, openbox, 2},  // a 16-pixel gap on 1600 x 1200
+        {256, 400, {0, 0, 1600, 1200}, none, 3},
+        {256, 384, {0, 0, 640, 480}, none, 1},  // a small display: the native size
+        {256, 384, {0, 0, 200, 100}, none, 1},  // never less
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(desktop::windowScale(c.cw, c.ch, c.area, c.frame), c.want)
+            << c.cw << "x" << c.ch << " on " << c.area.w << "x" << c.area.h << " frame "
+            << c.frame.top;
+    }
+}
+
+TEST(DesktopLayout, KeepInsideMovesTheWindowOnlyAsFarAsNeeded) {
+    const Rect area{0, 30, 1600, 1170};  // a panel of 30 pixels at the top
+    const desktop::Frame frame{1, 1, 20, 5};
+    const struct {
+        Rect window, want;
+    } cases[] = {
+        {{100, 100, 512, 768}, {100, 100, 512, 768}},    // inside: stays
+        {{417, 20, 768, 1100}, {417, 50, 768, 1100}},    // under the panel: down below it
+        {{417, 400, 1536, 576}, {63, 400, 1536, 576}},   // past the right edge: left
+        {{1000, 900, 512, 384}, {1000, 811, 512, 384}},  // past the bottom: up, frame and all
+        {{-50, 40, 256, 192}, {1, 50, 256, 192}},        // past the left and the top
+        {{10, 10, 2000, 1300}, {1, 50, 2000, 1300}},     // too large: the top left shows
+    };
+    for (const auto& c : cases) {
+        const Rect r = desktop::keepInside(c.window, area, frame);
+        EXPECT_EQ(r, c.want) << c.window.x << "," << c.window.y << " " << c.window.w << "x"
+                             << c.window.h << ": got " << r.x << "," << r.y;
+    }
 }
 
 TEST(DesktopLayout, FitLetterboxesAtWholeScales) {

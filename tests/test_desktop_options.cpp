@@ -19,16 +19,39 @@ TEST(DesktopOptions, DefaultsWithoutArguments) {
     EXPECT_EQ(o->layout, desktop::Layout::Stacked);
     EXPECT_EQ(o->gap, 0);
     EXPECT_FALSE(o->clock);
-    EXPECT_EQ(o->screenshotDir, ".");
-    EXPECT_FALSE(o->headless || o->transcript || o->pauseOnFocusLoss || o->help);
+    EXPECT_EQ(o->gapColour, 0u);
+    EXPECT_TRUE(o->screenshotDir.empty());  // the pictures folder
+    EXPECT_EQ(o->screenshotScale, 1);
+    EXPECT_FALSE(o->headless || o->transcript || o->pauseOnFocusLoss || o->help || o->swapScreens ||
+                 o->fullscreen);
     EXPECT_TRUE(o->recordPath.empty() && o->replayPath.empty());
 }
 
 TEST(DesktopOptions, EveryOptionSetsItsField) {
     std::string error;
-    const auto o = parse({"--layout", "side", "--gap", "12", "--clock", "23:59:07", "--record",
-                          "r.keys", "--replay", "p.keys", "--headless", "--refreshes", "77",
-                          "--screenshot-dir", "/tmp", "--transcript", "--pause-on-focus-loss"},
+    const auto o = parse({"--layout",
+                          "side",
+                          "--gap",
+                          "12",
+                          "--clock",
+                          "23:59:07",
+                          "--record",
+                          "r.keys",
+                          "--replay",
+                          "p.keys",
+                          "--headless",
+                          "--refreshes",
+                          "77",
+                          "--screenshot-dir",
+                          "/tmp",
+                          "--transcript",
+                          "--pause-on-focus-loss",
+                          "--gap-colour",
+                          "#40a0Ff",
+                          "--swap-screens",
+                          "--fullscreen",
+                          "--screenshot-scale",
+                          "3"},
                          error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->layout, desktop::Layout::Side);
@@ -44,6 +67,10 @@ TEST(DesktopOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(o->screenshotDir, "/tmp");
     EXPECT_TRUE(o->transcript);
     EXPECT_TRUE(o->pauseOnFocusLoss);
+    EXPECT_EQ(o->gapColour, 0x40A0FFu);
+    EXPECT_TRUE(o->swapScreens);
+    EXPECT_TRUE(o->fullscreen);
+    EXPECT_EQ(o->screenshotScale, 3);
 }
 
 TEST(DesktopOptions, LayoutNamesAndTheF9Cycle) {
@@ -63,7 +90,7 @@ TEST(DesktopOptions, ValuesAfterEqualsAbbreviationsAndTheEndOfOptions) {
     const std::vector<std::vector<std::string>> forms = {
         {"--layout", "side", "--gap", "12", "--replay", "p.keys", "--headless"},
         {"--layout=side", "--gap=12", "--replay=p.keys", "--headless"},
-        {"--lay", "side", "--ga=12", "--repl", "p.keys", "--headl", "--"},
+        {"--lay", "side", "--gap=12", "--repl", "p.keys", "--headl", "--"},
     };
     for (const auto& args : forms) {
         std::string error;
@@ -118,6 +145,11 @@ const BadCase kBadCases[] = {
     {"option_after_the_end", {"--", "--help"}, "unknown argument '--help'"},
     {"operand", {"walk.keys"}, "unknown argument 'walk.keys'"},
     {"unknown_letter", {"-q"}, "unknown argument '-q'"},
+    {"gap_colour_short", {"--gap-colour", "fff"}, "'fff'"},
+    {"gap_colour_not_hex", {"--gap-colour", "#12345g"}, "'#12345g'"},
+    {"picture_scale_zero", {"--screenshot-scale", "0"}, "--screenshot-scale"},
+    {"picture_scale_too_large", {"--screenshot-scale", "17"}, "'17'"},
+    {"ambiguous_gap", {"--ga", "3"}, "ambiguous argument '--ga'"},
     {"control_bytes_escaped", {"--layout", "x\n\x1b[2J"}, "'x\\x0a\\x1b[2J'"},
 };
 

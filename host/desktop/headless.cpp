@@ -2,6 +2,7 @@
 
 #include "modes.h"
 #include "picture.h"
+#include "pictures_folder.h"
 
 namespace desktop {
 
@@ -9,11 +10,14 @@ int playHeadless(const Options& options, Play& play, const host::KeyScript& repl
                  uint64_t refreshes) {
     const host::PictureWriter inLayout = [&](const std::string& path, const nds::Screen& upper,
                                              const nds::Screen& lower, std::string& error) {
-        return writePng(path, compose(options.layout, 0, upper, lower), error);
+        Arrangement picture = arrangement(options);
+        picture.gap = 0;
+        return writePng(path, compose(picture, upper, lower), options.screenshotScale, error);
     };
     std::string error;
-    if (!play.playScript(replay, refreshes, {refreshes - 1}, options.screenshotDir, inLayout,
-                         error) ||
+    const std::string folder = pictureFolder(options.screenshotDir, error);
+    if (folder.empty() ||
+        !play.playScript(replay, refreshes, {refreshes - 1}, folder, inLayout, error) ||
         !play.finish(error)) {
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         return 1;

@@ -30,25 +30,27 @@ const char* layoutName(Layout layout) { return kNames[int(layout)]; }
 
 Layout nextLayout(Layout layout) { return Layout((int(layout) + 1) % 4); }
 
-Size canvasSize(Layout layout, int gap) {
-    return {layout == Layout::Side ? 2 * kW + gap : kW,
-            layout == Layout::Stacked ? 2 * kH + gap : kH};
+Size canvasSize(const Arrangement& a) {
+    return {a.layout == Layout::Side ? 2 * kW + a.gap : kW,
+            a.layout == Layout::Stacked ? 2 * kH + a.gap : kH};
 }
 
-Canvas compose(Layout layout, int gap, const nds::Screen& upper, const nds::Screen& lower) {
+Canvas compose(const Arrangement& a, const nds::Screen& upper, const nds::Screen& lower) {
     Canvas canvas;
-    const Size size = canvasSize(layout, gap);
+    const Size size = canvasSize(a);
     canvas.width = size.w;
     canvas.height = size.h;
-    canvas.pixels.assign(size_t(canvas.width) * canvas.height, 0);
-    switch (layout) {
+    canvas.pixels.assign(size_t(canvas.width) * canvas.height, a.gapColour);
+    const nds::Screen& first = a.swap ? lower : upper;
+    const nds::Screen& second = a.swap ? upper : lower;
+    switch (a.layout) {
         case Layout::Stacked:
-            blit(canvas, 0, 0, upper);
-            blit(canvas, 0, kH + gap, lower);
+            blit(canvas, 0, 0, first);
+            blit(canvas, 0, kH + a.gap, second);
             break;
         case Layout::Side:
-            blit(canvas, 0, 0, upper);
-            blit(canvas, kW + gap, 0, lower);
+            blit(canvas, 0, 0, first);
+            blit(canvas, kW + a.gap, 0, second);
             break;
         case Layout::Upper:
             blit(canvas, 0, 0, upper);
@@ -76,8 +78,22 @@ Rect fitRect(int canvasW, int canvasH, int windowW, int windowH) {
     return {(windowW - w) / 2, (windowH - h) / 2, w, h};
 }
 
-int windowScale(int canvasW, int canvasH, int areaW, int areaH) {
-    return std::max(2, std::min(areaW / canvasW, areaH / canvasH));
+int windowScale(int canvasW, int canvasH, const Rect& area, const Frame& frame) {
+    const int w = area.w - frame.left - frame.right, h = area.h - frame.top - frame.bottom;
+    return std::max(1, std::min(w / canvasW, h / canvasH));
+}
+
+Rect keepInside(const Rect& window, const Rect& area, const Frame& frame) {
+    // One axis: the window's inside starts at `at` and is `size` long, its frame adds `before`
+    // and `after`; the area runs from `start` for `length`.
+    auto place = [](int at, int size, int before, int after, int start, int length) {
+        const int end = start + length;
+        if (at + size + after > end) at = end - size - after;
+        if (at - before < start) at = start + before;
+        return at;
+    };
+    return {place(window.x, window.w, frame.left, frame.right, area.x, area.w),
+            place(window.y, window.h, frame.top, frame.bottom, area.y, area.h), window.w, window.h};
 }
 
 }  // namespace desktop

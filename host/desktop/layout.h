@@ -24,23 +24,38 @@ struct Canvas {
     bool operator==(const Canvas&) const = default;
 };
 
+// How the screens are put together in the window or in a picture.
+struct Arrangement {
+    Layout layout = Layout::Stacked;
+    bool swap = false;       // the lower screen first: on top, or on the left
+    int gap = 0;             // pixels between the two screens (pictures have none)
+    uint32_t gapColour = 0;  // 0x00RRGGBB
+};
+
 struct Size {
     int w, h;
 };
-// The size of a canvas with `gap` pixels between the screens.
-Size canvasSize(Layout layout, int gap);
-// The screens laid out with `gap` black pixels between them (0 for pictures).
-Canvas compose(Layout layout, int gap, const nds::Screen& upper, const nds::Screen& lower);
+Size canvasSize(const Arrangement& arrangement);
+Canvas compose(const Arrangement& arrangement, const nds::Screen& upper, const nds::Screen& lower);
 
 struct Rect {
     int x, y, w, h;
     bool operator==(const Rect&) const = default;
 };
 
+// The window manager's frame around a window: its borders' widths.
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
 // Where a canvas goes in a window: centred, at the largest whole scale that fits, or shrunk
 // keeping its shape when even scale 1 does not fit.
 Rect fitRect(int canvasW, int canvasH, int windowW, int windowH);
-// The largest whole scale at which a canvas fits an area of the display, at least 2.
-int windowScale(int canvasW, int canvasH, int areaW, int areaH);
+// The largest whole scale, at least 1, at which a canvas in a window with this frame fits the
+// area (the display's work area).
+int windowScale(int canvasW, int canvasH, const Rect& area, const Frame& frame);
+// A window (its inside: position and size) moved as little as needed to keep it and its frame
+// within the area; one too large for the area keeps its frame's top left at the area's.
+Rect keepInside(const Rect& window, const Rect& area, const Frame& frame);
 
 }  // namespace desktop

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", host::versionLine(kProgram).c_str());
         return 0;
     }
-    if (!isDirectory(options->screenshotDir))
+    if (!options->screenshotDir.empty() && !isDirectory(options->screenshotDir))
         return usageError("--screenshot-dir: '" + host::shown(options->screenshotDir) +
                           "' is not a directory");
     std::optional<host::KeyScript> replay;

@@ -6,13 +6,27 @@
 namespace desktop {
 namespace {
 
-constexpr int kMaxGap = 256;
+constexpr int kMaxGap = 256, kMaxPictureScale = 16;
+
+// RRGGBB or #RRGGBB in hexadecimal digits.
+std::optional<uint32_t> parseColour(std::string text) {
+    if (!text.empty() && text[0] == '#') text.erase(0, 1);
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    return uint32_t(std::stoul(text, nullptr, 16));
+}
 
 }  // namespace
 
+Arrangement arrangement(const Options& o) { return {o.layout, o.swapScreens, o.gap, o.gapColour}; }
+
 const char* const kOptionsHelp =
     "  --layout L            stacked (default: upper above lower), side, upper or lower\n"
-    "  --gap N               N black pixels (0 to 256, scaled) between the two screens\n"
+    "  --gap N               N pixels (0 to 256, scaled) between the two screens\n"
+    "  --gap-colour RRGGBB   the gap's colour in hexadecimal, as 404040 or #404040\n"
+    "                        (default: black)\n"
+    "  --swap-screens        the lower screen on top (or on the left)\n"
+    "  --fullscreen          start on the full screen (F11 leaves it)\n"
     "  --clock HH:MM:SS      time of day at power-on (default: the local time; the round\n"
     "                        layout follows from it)\n"
     "  --record FILE         write the keys of the session to FILE as a key script\n"
@@ -21,7 +35,9 @@ const char* const kOptionsHelp =
     "                        final screens as refresh-N.png to the screenshot directory\n"
     "  --refreshes N         with --headless: run N refreshes (default: as the script's\n"
     "                        end line says, else to its last refresh + 1)\n"
-    "  --screenshot-dir DIR  where pictures go (default: the current directory)\n"
+    "  --screenshot-dir DIR  where pictures go (default: plinthwaveorchid in the pictures\n"
+    "                        folder of user-dirs.dirs, else ~/Pictures/plinthwaveorchid)\n"
+    "  --screenshot-scale N  pictures N times the native size (1 to 16, default 1)\n"
     "  --transcript          print each description the game shows as a line on stdout\n"
     "  --pause-on-focus-loss pause when the window loses the keyboard focus\n"
     "  --help                this text\n"
@@ -48,6 +64,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                                     : "--gap wants a whole number from 0 to 256, got '" +
                                           host::shown(value) + "'";
                      }},
+                    {"gap-colour", 0, true,
+                     [&o](const std::string& value) {
+                         const auto colour = parseColour(value);
+                         if (colour) o.gapColour = *colour;
+                         return colour ? ""
+                                       : "--gap-colour wants RRGGBB in hexadecimal, got '" +
+                                             host::shown(value) + "'";
+                     }},
+                    {"screenshot-scale", 0, true,
+                     [&o](const std::string& value) {
+                         const auto scale = host::parseWhole(value, kMaxPictureScale);
+                         if (scale && *scale > 0) o.screenshotScale = int(*scale);
+                         return scale && *scale > 0
+                                    ? ""
+                                    : "--screenshot-scale wants a whole number from 1 to 16, "
+                                      "got '" +
+                                          host::shown(value) + "'";
+                     }},
+                    host::flagOption("swap-screens", o.swapScreens),
+                    host::flagOption("fullscreen", o.fullscreen),
                     host::pathOption("record", o.recordPath),
                     host::pathOption("replay", o.replayPath),
                     host::pathOption("screenshot-dir", o.screenshotDir),

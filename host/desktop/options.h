@@ -14,9 +14,13 @@ namespace desktop {
 struct Options : host::CommonOptions {
     Layout layout = Layout::Stacked;
     int gap = 0;
+    uint32_t gapColour = 0;  // 0x00RRGGBB
+    bool swapScreens = false;
+    bool fullscreen = false;
     std::string recordPath, replayPath;
     bool headless = false;
-    std::string screenshotDir = ".";
+    std::string screenshotDir;  // empty: the pictures folder (see pictures_folder.h)
+    int screenshotScale = 1;
     bool transcript = false;
     bool pauseOnFocusLoss = false;
 };
@@ -24,6 +28,9 @@ struct Options : host::CommonOptions {
 // Reads the arguments after the program name. On a fault returns nothing and sets `error` to
 // one line naming the argument.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+// The screens as the options arrange them.
+Arrangement arrangement(const Options& options);
 
 // The options part of the --help text.
 extern const char* const kOptionsHelp;

@@ -6,7 +6,8 @@ namespace desktop {
 namespace {
 
 constexpr int kGlyphW = 5, kGlyphH = 7, kScale = 2;
-constexpr uint32_t kInk = 0xFFFFFF;
+constexpr uint32_t kInk = 0xFFFFFF, kBox = 0x000000, kBoxEdge = 0xA0A0A0;
+constexpr int kPad = 3 * kScale;  // between the word and the box's edge
 
 // The letters of the word, drawn for this overlay: one string per row, '#' for ink.
 struct Glyph {
@@ -42,7 +43,12 @@ void drawPaused(Canvas& canvas) {
     constexpr const char* kWord = "PAUSED";
     const int n = int(std::strlen(kWord));
     const int width = (n * (kGlyphW + 1) - 1) * kScale;
-    const int x0 = (canvas.width - width) / 2, y0 = (canvas.height - kGlyphH * kScale) / 2;
+    const int height = kGlyphH * kScale;
+    const int x0 = (canvas.width - width) / 2, y0 = (canvas.height - height) / 2;
+    // A box behind the word, so that it reads on any picture.
+    fill(canvas, x0 - kPad - kScale, y0 - kPad - kScale, width + 2 * (kPad + kScale),
+         height + 2 * (kPad + kScale), kBoxEdge);
+    fill(canvas, x0 - kPad, y0 - kPad, width + 2 * kPad, height + 2 * kPad, kBox);
     for (int i = 0; i < n; ++i) {
         const Glyph& g = glyph(kWord[i]);
         for (int r = 0; r < kGlyphH; ++r)

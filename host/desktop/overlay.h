@@ -1,5 +1,6 @@
 #pragma once
-// What a paused game looks like: the picture darkened, with "PAUSED" across its middle.
+// What a paused game looks like: the picture darkened, with "PAUSED" on a black box across its
+// middle.
 #include "layout.h"
 
 namespace desktop {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ndsrom.h"
+#include "window_manager.h"
 
 namespace desktop {
 namespace {
@@ -18,25 +19,33 @@ void setIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
-// The window size for a canvas on the display the window is on (or the first one).
-void sizeFor(SDL_Window* window, int w, int h, int& outW, int& outH) {
-    SDL_Rect area{0, 0, 2 * w, 2 * h};
+// The work area of the display the window is on (or of the first one).
+Rect workArea(SDL_Window* window) {
     const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
-    SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &area);
-    const int scale = windowScale(w, h, area.w, area.h);
-    outW = w * scale;
-    outH = h * scale;
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &area) != 0 || area.w <= 0)
+        SDL_GetDisplayBounds(display < 0 ? 0 : display, &area);
+    return {area.x, area.y, area.w, area.h};
+}
+
+// The window manager's frame, as far as it is known (none without a manager).
+Frame frameOf(SDL_Window* window) {
+    Frame f;
+    if (SDL_GetWindowBordersSize(window, &f.top, &f.left, &f.bottom, &f.right) != 0) return {};
+    return f;
 }
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(int w, int h, std::string& error) {
+std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    int ww = 0, wh = 0;
-    sizeFor(nullptr, w, h, ww, wh);
-    SDL_Window* window =
-        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // A first guess without the frame, which is known only once the window is shown; fit()
+    // below takes it into account.
+    const Rect area = workArea(nullptr);
+    const int scale = windowScale(w, h, area, {});
+    SDL_Window* window = SDL_CreateWindow(kWindowTitle, area.x + (area.w - w * scale) / 2,
+                                          area.y + (area.h - h * scale) / 2, w * scale, h * scale,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = SDL_GetError();
         return nullptr;
@@ -48,7 +57,11 @@ std::unique_ptr<Window> Window::open(int w, int h, std::string& error) {
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(window, renderer));
+    SDL_SetWindowMinimumSize(window, nds::kScreenWidth, nds::kScreenHeight);
+    std::unique_ptr<Window> opened(new Window(window, renderer));
+    opened->fit(w, h, true);
+    if (fullscreen) opened->toggleFullscreen();
+    return opened;
 }
 
 Window::~Window() {
@@ -77,16 +90,63 @@ void Window::show(const Canvas& canvas) {
     SDL_RenderPresent(renderer_);
 }
 
-void Window::fit(int w, int h) {
-    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
-    int ww = 0, wh = 0;
-    sizeFor(window_, w, h, ww, wh);
-    SDL_SetWindowSize(window_, ww, wh);
+void Window::fit(int w, int h, bool centre) {
+    canvasW_ = w;
+    canvasH_ = h;
+    if (coversScreen_ ||
+        (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)))
+        return;
+    frame_ = frameOf(window_);
+    const Rect area = workArea(window_);
+    const Frame& frame = frame_;
+    const int scale = windowScale(w, h, area, frame);
+    Rect now{0, 0, 0, 0};
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    Rect wanted{now.x, now.y, w * scale, h * scale};
+    if (centre) {
+        wanted.x = area.x + frame.left + (area.w - frame.left - frame.right - wanted.w) / 2;
+        wanted.y = area.y + frame.top + (area.h - frame.top - frame.bottom - wanted.h) / 2;
+    }
+    const Rect placed = keepInside(wanted, area, frame);
+    SDL_SetWindowSize(window_, placed.w, placed.h);
+    if (placed.x != now.x || placed.y != now.y) SDL_SetWindowPosition(window_, placed.x, placed.y);
+}
+
+void Window::followFrame() {
+    const Frame now = frameOf(window_);
+    const auto same = [](const Frame& a, const Frame& b) {
+        return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+    };
+    // The first frame to come: the window is placed afresh, as when it opened.
+    if (!same(now, frame_)) fit(canvasW_, canvasH_, same(frame_, Frame{}));
 }
 
 void Window::toggleFullscreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coversScreen_) {
+        // Back from covering the screen by hand (no window manager): the window as it was,
+        // fitted to what it shows now.
+        coversScreen_ = false;
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        fit(canvasW_, canvasH_);
+        return;
+    }
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window_, 0);
+        fit(canvasW_, canvasH_);  // the layout may have changed meanwhile
+        return;
+    }
+    if (hasWindowManager(window_)) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // Nobody would act on a request for full screen: cover the display with the window.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    coversScreen_ = true;
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

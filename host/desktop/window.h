@@ -14,8 +14,9 @@ inline constexpr const char* kWindowTitle = "plinthwaveorchid";
 
 class Window {
 public:
-    // Opens a window sized for a canvas of w x h; returns nothing and sets `error` on failure.
-    static std::unique_ptr<Window> open(int w, int h, std::string& error);
+    // Opens a window sized for a canvas of w x h (see fit()), or on the full screen; returns
+    // nothing and sets `error` on failure.
+    static std::unique_ptr<Window> open(int w, int h, bool fullscreen, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -23,8 +24,12 @@ public:
     // Shows a canvas (it stays up until the next one).
     void show(const Canvas& canvas);
     // Sizes the window (when it is not full screen) for a canvas of w x h: the largest whole
-    // scale that fits the display, at least 2.
-    void fit(int w, int h);
+    // scale (at least 1) at which it fits the display's work area with the window manager's
+    // frame, moved as little as needed to keep it all on that area (or to its middle).
+    void fit(int w, int h, bool centre = false);
+    // Fits the window again when the window manager's frame has changed since the last fit (a
+    // manager tells the frame only after the window is shown). Called on window events.
+    void followFrame();
     void toggleFullscreen();
     void setTitle(const std::string& title);
 
@@ -34,6 +39,10 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
+    int canvasW_ = 0, canvasH_ = 0;  // what the window was last fitted to
+    Frame frame_;
+    bool coversScreen_ = false;  // full screen made by hand, with no window manager
+    Rect windowed_{0, 0, 0, 0};  // where the window was before that
 };
 
 }  // namespace desktop

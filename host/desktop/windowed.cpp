@@ -8,6 +8,7 @@
 #include "overlay.h"
 #include "pacer.h"
 #include "picture.h"
+#include "pictures_folder.h"
 #include "text.h"
 #include "window.h"
 
@@ -45,7 +46,7 @@ public:
           replay_(replay),
           window_(window),
           controls_(loadKeyMap()),
-          layout_(options.layout) {}
+          arrangement_(arrangement(options)) {}
 
     void run();
 
@@ -64,7 +65,7 @@ private:
     Window& window_;
     Controls controls_;
     Pacer pacer_;
-    Layout layout_;
+    Arrangement arrangement_;  // F9 changes its layout
     bool quit_ = false, paused_ = false, dirty_ = true;
     nds::Screen upper_{}, lower_{};
     Canvas canvas_;
@@ -111,9 +112,9 @@ bool WindowedSession::frontEndKey(const SDL_KeyboardEvent& key) {
     if (sym == SDLK_F12) takePicture();
     if (sym == SDLK_p) setPaused(!paused_);
     if (sym == SDLK_F9) {
-        layout_ = nextLayout(layout_);
+        arrangement_.layout = nextLayout(arrangement_.layout);
         refreshCanvas();
-        const Size size = canvasSize(layout_, options_.gap);
+        const Size size = canvasSize(arrangement_);
         window_.fit(size.w, size.h);
     }
     return true;
@@ -131,6 +132,7 @@ void WindowedSession::handle(const SDL_Event& event) {
             }
             break;
         case SDL_WINDOWEVENT:
+            window_.followFrame();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options_.pauseOnFocusLoss)
                 setPaused(true);
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -153,9 +155,13 @@ void WindowedSession::setPaused(bool paused) {
 
 void WindowedSession::takePicture() {
     nds::Device& device = play_.device();
-    const std::string path = picturePath(options_.screenshotDir, std::time(nullptr));
     std::string error;
-    if (!writePng(path, compose(layout_, 0, device.upper(), device.lower()), error)) {
+    const std::string folder = pictureFolder(options_.screenshotDir, error);
+    const std::string path = folder.empty() ? "" : picturePath(folder, std::time(nullptr));
+    Arrangement picture = arrangement_;
+    picture.gap = 0;
+    if (path.empty() || !writePng(path, compose(picture, device.upper(), device.lower()),
+                                  options_.screenshotScale, error)) {
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         return;
     }
@@ -165,7 +171,7 @@ void WindowedSession::takePicture() {
 }
 
 void WindowedSession::refreshCanvas() {
-    canvas_ = compose(layout_, options_.gap, upper_, lower_);
+    canvas_ = compose(arrangement_, upper_, lower_);
     dirty_ = true;
 }
 
@@ -192,8 +198,8 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
     int exitCode = 0;
     {
         std::string error;
-        const Size size = canvasSize(options.layout, options.gap);
-        auto window = Window::open(size.w, size.h, error);
+        const Size size = canvasSize(arrangement(options));
+        auto window = Window::open(size.w, size.h, options.fullscreen, error);
         if (!window) {
             exitCode = noDisplay(error);
         } else {

@@ -7,6 +7,7 @@
 # usage: tests/desktop/e2e.sh BUILD_DIR
 set -u
 build=${1:?usage: e2e.sh BUILD_DIR}
+. "$(dirname "$0")/../checks.sh"
 game=$build/host/desktop/plinthwaveorchid
 runner=$build/plinthwaveorchid-headless
 for tool in Xvfb xdotool import compare convert; do
@@ -21,31 +22,10 @@ cleanup() {
     if [ -n "${E2E_KEEP:-}" ]; then echo "e2e: kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-die() {
-    echo "FAIL: $*"
-    exit 1
-}
-# until_true SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds or time runs out.
-until_true() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
 hold() {  # KEY SECONDS: press, hold, let go
     xdotool keydown "$1"
     sleep "$2"
     xdotool keyup "$1"
-}
-same_picture() {  # A B: every pixel equal
-    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
 window_shows() {  # PICTURE: the window's content, scaled down, is that picture
     import -window "$window" "$work/window.png" 2>/dev/null &&
@@ -185,5 +165,4 @@ timeout 60 "$runner" --keys "$work/session.keys" --out "$work/runner" >"$work/ru
 cmp -s "$(cat "$work/out")" "$(cat "$work/runner-out")" ||
     fail "headless replay $(cat "$work/out") differs from the runner's $(cat "$work/runner-out")"
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

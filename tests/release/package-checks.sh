@@ -12,6 +12,7 @@ set -u
 build=${1:?usage: package-checks.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$here/../..
+. "$here/../checks.sh"
 for tool in cpack dpkg-deb desktop-file-validate appstreamcli lintian man apt-get; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
@@ -25,16 +26,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-die() {
-    echo "FAIL: $*"
-    exit 1
-}
-
 (cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) ||
     die "cpack: $(cat "$work/cpack.log")"
 deb=$(ls "$work"/cpack/plinthwaveorchid_*.deb 2>/dev/null | head -1)
@@ -106,5 +97,4 @@ for d in /usr/share/plinthwaveorchid /usr/share/doc/plinthwaveorchid; do
     [ ! -e "$d" ] || fail "left behind: $d"
 done
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

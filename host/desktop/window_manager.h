@@ -1,0 +1,12 @@
+#pragma once
+// Whether a window manager looks after the window. Without one (a bare X server), nothing acts
+// on a request for full screen, so the window has to cover the screen by itself.
+#include <SDL.h>
+
+namespace desktop {
+
+// True unless the window is on an X display whose root window names no manager (the
+// _NET_SUPPORTING_WM_CHECK property that managers set); on other systems there always is one.
+bool hasWindowManager(SDL_Window* window);
+
+}  // namespace desktop
