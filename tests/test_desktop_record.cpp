@@ -147,9 +147,7 @@ TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
                 auto& device = play.device();
                 std::string error;
                 ASSERT_TRUE(desktop::writePng(
-                    path,
-                    desktop::compose(desktop::Layout::Stacked, 0, device.upper(), device.lower()),
-                    error))
+                    path, desktop::compose({}, device.upper(), device.lower()), 1, error))
                     << error;
                 play.notePicture(path);
             }
