@@ -6,7 +6,8 @@
 # (which resolves its declared dependencies), its programs are run from where they were
 # installed, and it is purged again; nothing of it may be left on disk, even when a check fails.
 # The install part needs root (or sudo without a password) and is skipped (exit code 77) when
-# the package is installed already, so a player's copy is never touched.
+# the package is installed already, so a player's copy is never touched. Runs on one machine
+# take turns by a lock file.
 # usage: tests/release/package-checks.sh BUILD_DIR
 set -u
 build=${1:?usage: package-checks.sh BUILD_DIR}
@@ -58,7 +59,10 @@ while read -r severity _ tag _; do
     grep -qx "$tag" "$here/lintian-explained.txt" || fail "lintian warning not explained: $tag"
 done <"$work/lintian"
 
-# Installed as a user would: apt-get resolves the dependencies the package declares.
+# Installed as a user would: apt-get resolves the dependencies the package declares. One run
+# at a time on a machine: another run's purge must not pull the package away under this one.
+exec 9>"${TMPDIR:-/tmp}/plinthwaveorchid-package-checks.lock"
+flock -w 900 9 || die "another run of the package checks holds the lock"
 if dpkg-query -W -f='${Status}' plinthwaveorchid 2>/dev/null | grep -q "ok installed"; then
     echo "package checks passed; plinthwaveorchid is installed already, so it is not installed again"
     exit $((failures > 0 ? 1 : 77))
