@@ -79,6 +79,15 @@ TEST(DesktopKeyMap, AByteOrderMarkAndAnyLetterCaseAreRead) {
     EXPECT_EQ(maskFor(map, {SDL_SCANCODE_RSHIFT}), uint32_t(KEY_SELECT));
 }
 
+// A button may be left without keys, and the description says so in a line that reads back.
+TEST(DesktopKeyMap, AButtonWithoutKeys) {
+    const KeyMap map = parsed("# c\nB =   # nothing\n");
+    EXPECT_EQ(maskFor(map, {SDL_SCANCODE_Z}), 0u);
+    const std::string text = desktop::describeKeyMap(map);
+    EXPECT_NE(text.find("  B =\n"), std::string::npos) << text;
+    EXPECT_TRUE(parsed(text).keys[1].empty()) << "B is button 1";
+}
+
 // Taking a key from a button the file also remaps: the file's lines decide, in any order.
 TEST(DesktopKeyMap, TwoButtonsMaySwapTheirKeys) {
     const KeyMap map = parsed("A = Z\nB = X\n");
@@ -113,7 +122,6 @@ const BadFile kBadFiles[] = {
     {"unknown_button", "\n\nJUMP = Space\n", "line 3: unknown button 'JUMP'", SDL_SCANCODE_SPACE,
      0},
     {"unknown_key", "A = Space Kaboom\n", "line 1: unknown key 'Kaboom'", SDL_SCANCODE_X, KEY_A},
-    {"no_keys", "# c\nB =   # nothing\n", "line 2: no keys for B", SDL_SCANCODE_Z, KEY_B},
     {"button_twice", "X = D\nX = F\n", "line 2: a second line for X", SDL_SCANCODE_D, KEY_X},
     {"control_bytes_escaped", "A = \x1b[2J\n", "line 1: unknown key '\\x1b[2J'", SDL_SCANCODE_X,
      KEY_A},

@@ -150,6 +150,8 @@ const BadCase kBadCases[] = {
     {"picture_scale_zero", {"--screenshot-scale", "0"}, "--screenshot-scale"},
     {"picture_scale_too_large", {"--screenshot-scale", "17"}, "'17'"},
     {"ambiguous_gap", {"--ga", "3"}, "ambiguous argument '--ga'"},
+    {"unknown_letter_after_a_long_option", {"--transcript", "-p"}, "unknown argument '-p'"},
+    {"unknown_letter_in_a_cluster", {"-hv"}, "unknown argument '-v'"},
     {"control_bytes_escaped", {"--layout", "x\n\x1b[2J"}, "'x\\x0a\\x1b[2J'"},
 };
 

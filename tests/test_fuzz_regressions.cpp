@@ -31,6 +31,13 @@ const Target kTargets[] = {
           " tail"}},
     {"keyscript", fuzz::checkKeyScript, {"clock 00:00:00\n0-0 A+B\n", "5-3 A\n", "1 A+\n", "x\n"}},
     {"args", fuzz::checkHeadlessArgs, {std::string("--shot\0", 7), "--refreshes", "--clock"}},
+    {"desktop_args",
+     fuzz::checkDesktopArgs,
+     {std::string("--layout\0x\n\x1b", 12), "--gap=-1", "--re", std::string("--\0--help", 9)}},
+    {"keymap",
+     fuzz::checkKeyMap,
+     {"A = Z\nB = X\n", "START = Escape\n", "A = Space\nB = Space\n", "\xEF\xBB\xBFx = y\n",
+      "SELECT = Right Shift Right Shift\n"}},
 };
 
 class FuzzRegression : public testing::TestWithParam<Target> {};

@@ -62,15 +62,14 @@ std::string parseCommandLine(const std::vector<std::string>& args,
     for (;;) {
         const int c = getopt_long(argc, argv.data(), letters.c_str(), longs.data(), nullptr);
         if (c == -1) break;
-        const std::string current = argv[optind - 1];
         if (c == ':')
             return "--" + std::string(optionWithValue(options, optopt)->name) + " needs a value";
         if (c == '?') {
-            if (current.rfind("--", 0) == 0) {
-                if (optopt == 0) return unknownLongOption(current, options);
-                return "--" + std::string(optionWithValue(options, optopt)->name) +
-                       " takes no value";
-            }
+            // An unknown long option (optind has passed it), a value given to a long option
+            // that takes none, or an unknown letter, perhaps within a cluster such as "-hx".
+            if (optopt == 0) return unknownLongOption(argv[optind - 1], options);
+            if (const Option* o = optionWithValue(options, optopt))
+                return "--" + std::string(o->name) + " takes no value";
             return "unknown argument '-" + shown(std::string(1, char(optopt))) + "'";
         }
         const Option* o = optionWithValue(options, c);

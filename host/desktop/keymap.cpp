@@ -115,7 +115,6 @@ KeyMap parseKeyMap(const std::string& text, std::vector<std::string>& faults) {
         std::string bad;
         if (!parseKeys(line.substr(eq + 1), keys, bad))
             return "unknown key '" + host::shown(bad) + "'";
-        if (keys.empty()) return "no keys for " + button;
         for (const SDL_Scancode code : keys) {
             const std::string name = SDL_GetScancodeName(code);
             if (isWindowKey(code))

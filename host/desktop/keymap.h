@@ -4,6 +4,7 @@
 //   # comment
 //   START = Return Space        several keys per button, by their SDL key names
 //   SELECT = Right Shift        names may have spaces: the longest name that fits is taken
+//   R =                         no key presses R
 //
 // Buttons are named as in key scripts (A B SELECT START RIGHT LEFT UP DOWN R L X Y), in any
 // case; key names too. A button the file names gets exactly the keys it lists; the others keep

@@ -3,11 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "desktop/keymap.h"
+#include "desktop/options.h"
 #include "device.h"
 #include "headless_options.h"
 #include "keyscript.h"
 #include "pg.h"
 #include "robot.h"
+#include "text.h"
 
 namespace fuzz {
 
@@ -56,7 +59,10 @@ std::string checkKeyScript(const uint8_t* data, size_t size) {
     return "";
 }
 
-std::string checkHeadlessArgs(const uint8_t* data, size_t size) {
+namespace {
+
+// Arguments separated by NUL bytes.
+std::vector<std::string> splitArgs(const uint8_t* data, size_t size) {
     std::vector<std::string> args;
     std::string current;
     for (size_t i = 0; i < size; ++i) {
@@ -68,10 +74,54 @@ std::string checkHeadlessArgs(const uint8_t* data, size_t size) {
         }
     }
     if (!current.empty()) args.push_back(current);
+    return args;
+}
+
+// "" when `message` is fit to print: one line, no control bytes, something said.
+std::string printable(const std::string& message) {
+    if (message.empty()) return "an empty message";
+    for (const unsigned char c : message)
+        if (c < 32 || c == 127)
+            return "a control byte in the message '" + host::shown(message) + "'";
+    return "";
+}
+
+}  // namespace
+
+std::string checkHeadlessArgs(const uint8_t* data, size_t size) {
     std::string error;
-    const auto options = host::parseHeadlessOptions(args, error);
-    if (!options && (error.empty() || error.find('\n') != std::string::npos))
-        return "a rejection without a one-line message";
+    if (host::parseHeadlessOptions(splitArgs(data, size), error)) return "";
+    return printable(error);
+}
+
+std::string checkDesktopArgs(const uint8_t* data, size_t size) {
+    std::string error;
+    if (desktop::parseOptions(splitArgs(data, size), error)) return "";
+    return printable(error);
+}
+
+std::string checkKeyMap(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> faults;
+    const desktop::KeyMap map = desktop::parseKeyMap(text, faults);
+    for (const std::string& fault : faults) {
+        if (fault.rfind("line ", 0) != 0)
+            return "a fault that names no line: " + host::shown(fault);
+        if (const std::string why = printable(fault); !why.empty()) return why;
+    }
+    std::vector<int> pressing(SDL_NUM_SCANCODES, -1);
+    for (int i = 0; i < desktop::kButtons; ++i)
+        for (const SDL_Scancode code : map.keys[i]) {
+            if (pressing[code] >= 0 && pressing[code] != i) return "a key presses two buttons";
+            pressing[code] = i;
+        }
+    for (const SDL_Scancode kept :
+         {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P, SDL_SCANCODE_F9, SDL_SCANCODE_F11, SDL_SCANCODE_F12})
+        if (pressing[kept] >= 0) return "a window key presses a button";
+    const desktop::KeyMap again = desktop::parseKeyMap(desktop::describeKeyMap(map), faults);
+    if (!faults.empty()) return "the map's description is faulty: " + faults[0];
+    for (int i = 0; i < desktop::kButtons; ++i)
+        if (again.keys[i] != map.keys[i]) return "the description reads back as another map";
     return "";
 }
 

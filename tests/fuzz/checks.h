@@ -14,8 +14,12 @@ std::string checkShowMessage(const uint8_t* data, size_t size);
 // Key scripts: either rejected with a message naming a line, or accepted and unchanged by a
 // round trip through the written form.
 std::string checkKeyScript(const uint8_t* data, size_t size);
-// The headless runner's command line (arguments separated by NUL bytes): a clear message or
-// options, never a crash.
+// The headless runner's and the desktop's command lines (arguments separated by NUL bytes):
+// options, or a message of one line with control bytes escaped; never a crash.
 std::string checkHeadlessArgs(const uint8_t* data, size_t size);
+std::string checkDesktopArgs(const uint8_t* data, size_t size);
+// The keys file: each fault names its line and prints safely; the map gives no key to two
+// buttons and none of the window's keys to any, and its description reads back as itself.
+std::string checkKeyMap(const uint8_t* data, size_t size);
 
 }  // namespace fuzz
