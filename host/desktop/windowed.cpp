@@ -87,11 +87,12 @@ void WindowedSession::run() {
                                       : controls_.sample(SDL_GetKeyboardState(nullptr));
         play_.step(keys);
         nds::Device& device = play_.device();
-        const nds::Screen& upper = device.upper();
-        const nds::Screen& lower = device.lower();
-        if (upper != upper_ || lower != lower_) {
-            upper_ = upper;
-            lower_ = lower;
+        // Both asked, so that the model keeps count of both screens.
+        const bool upperChanged = device.changed(nds::Panel::Upper);
+        const bool lowerChanged = device.changed(nds::Panel::Lower);
+        if (upperChanged || lowerChanged) {
+            upper_ = device.upper();
+            lower_ = device.lower();
             refreshCanvas();
         }
         if (dirty_) present();

@@ -60,6 +60,7 @@ void DeviceImpl::reset(ClockTime time) {
     entry_ = nullptr;
     started_ = ended_ = false;
     for (Shown& s : shown_) s = {};
+    compositor_.reset();
     publishCompanion();
 }
 
@@ -168,6 +169,7 @@ void DeviceImpl::afterWrite(uint32_t addr, int size) {
         memory_.mapBanks(io_ + (regs::VRAMCNT_A - regs::kIoBase));
     }
     if (overlaps(addr, size, regs::DMA3CNT + 3, 1)) runDma();
+    compositor_.ioWritten(addr, size);
 }
 
 void DeviceImpl::runDma() {
@@ -265,7 +267,7 @@ void DeviceImpl::runFrame(uint32_t keys) {
     for (int p = 0; p < 2; ++p) {
         Shown& s = shown_[p];
         if (!s.tracked) continue;
-        s.before = screen(Panel(p));
+        s.before = compositor_.generation(Panel(p) == Panel::Upper);
         s.known = true;
     }
     keys_ = keys & 0xFFF;
@@ -286,11 +288,12 @@ void DeviceImpl::runFrame(uint32_t keys) {
     inProgram_ = false;
 }
 
-// A plain comparison with the picture kept before the frame, for the screens someone asks about.
+// The compositor counts the pictures that differ; a screen someone asks about has its count
+// noted before each frame.
 bool DeviceImpl::changed(Panel panel) {
     Shown& s = shown_[int(panel)];
     s.tracked = true;
-    return !s.known || screen(panel) != s.before;
+    return !s.known || compositor_.generation(panel == Panel::Upper) != s.before;
 }
 
 DeviceImpl& model() {

@@ -69,10 +69,10 @@ private:
     ProgramStack stack_;  // the program runs on a stack of its own
 
     Compositor compositor_{io_, memory_};
-    // Per screen, once asked whether it changed: the picture before the last runFrame.
+    // Per screen, once asked whether it changed: its picture count before the last runFrame.
     struct Shown {
         bool tracked = false, known = false;
-        Screen before{};
+        uint64_t before = 0;
     };
     Shown shown_[2];
 };
