@@ -21,6 +21,7 @@ class Session:
         self.arrivals = []  # (round, sample, keys sent, keys the sample saw)
         self.beats = []  # the companion's heartbeat at each sample of the first round
         self.rounds = 0
+        self.sent = 0  # the keys sent for the sample the program stopped before
 
     def _sample(self):
         self.stub.run_to([self.sym["scanKeys"]])
