@@ -39,7 +39,8 @@ public:
     void record(uint64_t refresh, uint32_t keys);
 
     // The keys held during `refresh`. Asked refresh after refresh, as a replay does, each answer
-    // takes constant time (it is read from the changes of keys, worked out once).
+    // takes constant time (it is read from the changes of keys, worked out once). It keeps its
+    // place between calls, so a script is not to be asked from two threads at once.
     uint32_t keysAt(uint64_t refresh) const;
     // The last refresh any line names, or 0 for none.
     uint64_t lastRefresh() const;
