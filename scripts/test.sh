@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds the host programs and the cartridge image, and runs the whole
-# test suite under CTest: unit and end-to-end tests, the checks of the cartridge in the emulator,
-# the web build against the native one, and the same suite once more built with the sanitizers.
+# Sets up what is missing, checks the tree's format, builds the host programs, the cartridge
+# image and the sanitizer build with warnings as errors, checks that setup.sh installs
+# everything the builds and tests use, and runs the whole test suite under CTest: unit and
+# end-to-end tests, the checks of the cartridge in the emulator, the web build against the
+# native one, and the same suite once more built with the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --preset host >/dev/null
-cmake --build build
-cmake --preset cartridge >/dev/null
-cmake --build build-cart
+scripts/setup.sh test
+scripts/check-format.sh
+for preset in host cartridge asan; do
+    cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+    cmake --build --preset "$preset"
+done
+scripts/check-packages.py build build-cart build-asan
 # The sanitizer build of the whole suite (ASan + UBSan), then the plain one with the emulator.
-cmake --preset asan >/dev/null
-cmake --build build-asan
 ctest --preset asan -j "$(nproc)" -E '^emulator\.'
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The web build, whose checks compare it with the native build above.

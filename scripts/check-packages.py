@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Checks that scripts/setup.sh installs everything the builds and the tests use.
+
+Lists every file the compilers and linkers read in the host, cartridge and sanitizer builds (the
+compilers' dependency records, each program relinked with the linker tracing the files it opens,
+the toolchains' own programs and the libraries they load) and every program the tests start
+(the commands CTest runs, and the programs named in the tests' scripts), finds the Debian
+package of each, and fails naming a package that is neither on setup.sh's test list, nor pulled
+in by one on it, nor part of Debian's base system. Files of no package are fine in the source
+tree and the build directories, and reported elsewhere.
+
+    scripts/check-packages.py [--without PKG]... [--verbose] [BUILD_DIR...]
+
+BUILD_DIR defaults to build, build-cart and build-asan; --without takes a package off the list,
+to show what would be missing without it.
+"""
+import argparse
+import ast
+import json
+import concurrent.futures
+import glob
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+DEFAULT_BUILDS = ["build", "build-cart", "build-asan"]
+# The programs a compiler driver starts and the files it reads besides the sources.
+DRIVER_PROGRAMS = ["cc1", "cc1plus", "collect2", "as", "ld", "lto-wrapper"]
+DRIVER_FILES = ["specs", "liblto_plugin.so"]
+# Where a fresh Debian machine finds programs by name: what this machine adds elsewhere on its
+# PATH (in /usr/local, a home directory) would not be there.
+DEBIAN_PATH = "/usr/sbin:/usr/bin:/sbin:/bin:/usr/games"
+LINK_RULE = re.compile(r"_(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)_LINKER_")
+WORD = re.compile(r"[\w./+-]+")
+# A word where a shell command line starts: at the start of a line or after a separator, a
+# keyword, an assignment or a program that runs the next word (with its options).
+SHELL_COMMAND = re.compile(
+    r"(?:^|[|&;({`]|\$\()\s*"
+    r"(?:(?:!|if|then|else|elif|do|while|until|exec|command|env|nice|timeout(?:\s+-\S+)*\s+\S+"
+    r"|xargs(?:\s+-\S+)*|[A-Za-z_]\w*=\S*)\s+)*"
+    r"([\w./+-]+)")
+PROGRAM_NAME = re.compile(r"[A-Za-z][\w.+-]*")
+
+
+def run(argv, cwd=None, check=True):
+    result = subprocess.run(argv, cwd=cwd, capture_output=True, text=True)
+    if check and result.returncode != 0:
+        sys.exit("check-packages: %s failed:\n%s" % (" ".join(argv), result.stderr))
+    return result
+
+
+# ---- what the builds read --------------------------------------------------------------------
+
+def compiler_inputs(build):
+    """The files the compilers read, from ninja's record of each compile's dependencies."""
+    out = run(["ninja", "-C", build, "-t", "deps"]).stdout
+    return {os.path.join(build, line.strip()) for line in out.splitlines()
+            if line.startswith("    ")}
+
+
+def link_commands(build):
+    """The link command of each program and shared library, as ninja runs it."""
+    targets = run(["ninja", "-C", build, "-t", "targets", "all"]).stdout
+    commands = set()
+    for line in targets.splitlines():
+        target, _, rule = line.rpartition(": ")
+        # Only what the build has made: a program left out of the default build is not linked.
+        if LINK_RULE.search(rule) and os.path.exists(os.path.join(build, target)):
+            command = run(["ninja", "-C", build, "-t", "commands", "-s", target]).stdout.strip()
+            # CMake wraps the link as ": && LINK && :", with any steps after it also joined by &&.
+            commands.add(command.split(" && ")[1])
+    return commands
+
+
+def linker_inputs(build, command, scratch):
+    """Relinks into a scratch file with the linker listing every file it opens."""
+    argv = shlex.split(command)
+    relink = []
+    skip = False
+    for arg in argv:
+        if skip:
+            skip = False
+            relink.append(os.path.join(scratch, "out"))
+        elif arg == "-o":
+            skip = True
+            relink.append(arg)
+        elif not arg.startswith("-Wl,-Map="):
+            relink.append(arg)
+    result = run(relink + ["-Wl,--trace"], cwd=build)
+    files = set()
+    for line in (result.stdout + result.stderr).splitlines():
+        # Members of archives are listed as "(archive)member".
+        path = line[1:line.index(")")] if line.startswith("(") else line.strip()
+        if os.path.isfile(os.path.join(build, path)):
+            files.add(os.path.join(build, path))
+    return files
+
+
+def toolchain_files(build):
+    """The compiler drivers and the tools the build runs (the entries of CMake's cache that
+    its rules name), and the programs and files each driver uses."""
+    with open(os.path.join(build, "build.ninja")) as f:
+        rules = f.read()
+    with open(os.path.join(build, "CMakeFiles", "rules.ninja")) as f:
+        rules += f.read()
+    # The cache and the compilers CMake found for each language, as NAME and absolute path.
+    found = []
+    with open(os.path.join(build, "CMakeCache.txt")) as cache:
+        found += re.findall(r"^([\w-]+):(?:FILEPATH|STRING|INTERNAL)=(/.*)$", cache.read(), re.M)
+    for description in glob.glob(os.path.join(build, "CMakeFiles", "*", "CMake*Compiler.cmake")):
+        with open(description) as f:
+            found += re.findall(r'^set\((\w+) "(/[^"]*)"\)$', f.read(), re.M)
+    drivers = {path for name, path in found if re.fullmatch(r"CMAKE_\w+_COMPILER", name)}
+    files = {path for name, path in found if path in rules and os.path.isfile(path)}
+    for driver in drivers:
+        files.add(driver)
+        for program in DRIVER_PROGRAMS:
+            path = run([driver, "-print-prog-name=" + program]).stdout.strip()
+            found = path if os.path.isabs(path) else shutil.which(path, path=DEBIAN_PATH)
+            if found and os.path.isfile(found):
+                files.add(found)
+        for name in DRIVER_FILES:
+            path = run([driver, "-print-file-name=" + name]).stdout.strip()
+            if os.path.isabs(path) and os.path.isfile(path):
+                files.add(path)
+    return files
+
+
+def loaded_libraries(programs):
+    """The shared libraries the dynamic loader maps for each program."""
+    files = set()
+    for program in programs:
+        result = run(["ldd", program], check=False)
+        for line in result.stdout.splitlines():
+            m = re.search(r"(/\S+) \(0x", line)
+            if m:
+                files.add(m.group(1))
+    return files
+
+
+# ---- what the tests start --------------------------------------------------------------------
+
+def script_words(path):
+    """The words of a script that can name a program: its code, not its comments or docstrings."""
+    with open(path, errors="replace") as f:
+        text = f.read()
+    words = []
+    lines = text.splitlines()
+    if lines and lines[0].startswith("#!"):
+        words += lines[0][2:].split()
+    if path.endswith(".py"):
+        tree = ast.parse(text, path)
+        # A program is named by the first word of a string: an element of an argument list or
+        # a command line. Docstrings and the pieces of formatted strings are prose.
+        prose = set()
+        for node in ast.walk(tree):
+            if isinstance(node, (ast.Module, ast.FunctionDef, ast.ClassDef)) and node.body:
+                first = node.body[0]
+                if isinstance(first, ast.Expr) and isinstance(first.value, ast.Constant):
+                    prose.add(id(first.value))
+            if isinstance(node, ast.JoinedStr):
+                prose.update(id(v) for v in node.values)
+        for node in ast.walk(tree):
+            if (isinstance(node, ast.Constant) and isinstance(node.value, str)
+                    and id(node) not in prose):
+                words += WORD.findall(node.value)[:1]
+    else:
+        for line in lines:
+            code = re.sub(r"(^|\s)#.*", "", line)
+            words += [m.group(1) for m in SHELL_COMMAND.finditer(code)]
+    return words
+
+
+def program_of(word):
+    """The program a word names on a fresh Debian machine; a program found only elsewhere on
+    this machine's PATH is returned as it is here, to be reported as of no package."""
+    if word.startswith("/"):
+        return word if os.path.isfile(word) and os.access(word, os.X_OK) else None
+    if not PROGRAM_NAME.fullmatch(word):
+        return None
+    return shutil.which(word, path=DEBIAN_PATH) or shutil.which(word)
+
+
+def test_scripts():
+    """The test command, the scripts of ours it runs, and every script of the tests."""
+    test_command = os.path.join(SOURCE, "scripts", "test.sh")
+    with open(test_command) as f:
+        named = set(re.findall(r"\bscripts/[\w.-]+", f.read()))
+    scripts = [test_command] + [os.path.join(SOURCE, n) for n in sorted(named)
+                                if os.path.isfile(os.path.join(SOURCE, n))]
+    for root, dirs, names in os.walk(os.path.join(SOURCE, "tests")):
+        scripts += [os.path.join(root, n) for n in names
+                    if n.endswith((".sh", ".py"))]
+    return scripts
+
+
+def test_programs(builds):
+    """Programs the tests start, each with where it is named."""
+    programs = {}
+    for script in test_scripts():
+        for word in script_words(script):
+            path = program_of(word)
+            if path:
+                programs.setdefault(path, os.path.relpath(script, SOURCE))
+    for build in builds:
+        if not os.path.isfile(os.path.join(build, "CTestTestfile.cmake")):
+            continue
+        tests = json.loads(run(["ctest", "--show-only=json-v1", "--test-dir", build]).stdout)
+        for test in tests.get("tests", []):
+            command = test.get("command") or []
+            if command and os.path.isfile(command[0]):
+                programs.setdefault(command[0], "the test " + test["name"])
+    return programs
+
+
+# ---- packages --------------------------------------------------------------------------------
+
+def usr_unmerged(path):
+    """The name dpkg may know a file by on a merged-/usr system: /usr/lib/x as /lib/x."""
+    for top in ("/usr/lib", "/usr/bin", "/usr/sbin", "/usr/lib64", "/usr/libx32", "/usr/lib32"):
+        if path.startswith(top + "/"):
+            return path[4:]
+    return None
+
+
+def owners(paths):
+    """Maps each path to the packages dpkg says own it, in one call per round."""
+    found = {}
+
+    def ask(names):
+        if not names:
+            return
+        out = run(["dpkg-query", "-S"] + sorted(names), check=False).stdout
+        for line in out.splitlines():
+            if line.startswith("diversion "):
+                continue
+            packages, _, path = line.partition(": ")
+            found.setdefault(path, set()).update(
+                p.strip().split(":")[0] for p in packages.split(","))
+
+    ask(set(paths))
+    retry = {usr_unmerged(p): p for p in paths if p not in found and usr_unmerged(p)}
+    ask(set(retry))
+    for alias, path in retry.items():
+        if alias in found:
+            found[path] = found[alias]
+    return found
+
+
+def dependency_graph(packages):
+    """Each package reached from `packages` with its dependencies: a list of or-groups, each a
+    list of alternatives, each alternative the packages that satisfy it (a virtual package's
+    providers, or the package itself)."""
+    out = run(["apt-cache", "depends", "--recurse", "--no-recommends", "--no-suggests",
+               "--no-conflicts", "--no-breaks", "--no-replaces", "--no-enhances"]
+              + sorted(packages)).stdout
+    graph = {}
+    groups = None
+    alternative = None
+    continues_group = False
+    for line in out.splitlines():
+        if not line.startswith(" "):
+            groups = graph.setdefault(line.strip("<>").split(":")[0], [])
+            continues_group = False
+            continue
+        m = re.match(r" ([ |])(\w+): (<?)([^<>]+)>?$", line)
+        if m:
+            # A virtual package, in angle brackets, stands for the providers listed below it.
+            alternative = [] if m.group(3) else [m.group(4).split(":")[0]]
+            if continues_group:
+                groups[-1].append(alternative)
+            else:
+                groups.append([alternative])
+            continues_group = m.group(1) == "|"
+        elif line.startswith("    ") and alternative is not None:
+            alternative.append(line.strip().split(":")[0])
+    return graph
+
+
+def pulled_in(packages):
+    """The packages apt installs with `packages`: for an or-group, its first alternative."""
+    graph = dependency_graph(packages)
+    seen = set()
+    todo = list(packages)
+    while todo:
+        p = todo.pop()
+        if p in seen:
+            continue
+        seen.add(p)
+        for group in graph.get(p, []):
+            first = next((alt for alt in group if alt), [])
+            todo += first
+    return seen
+
+
+def base_system():
+    """Installed packages that are Essential or of required priority."""
+    out = run(["dpkg-query", "-W", "-f=${Package} ${Essential} ${Priority}\n"]).stdout
+    base = set()
+    for line in out.splitlines():
+        name, essential, priority = (line.split() + ["", ""])[:3]
+        if essential == "yes" or priority == "required":
+            base.add(name)
+    return base
+
+
+def reverse_dependers(package):
+    out = run(["apt-cache", "rdepends", "--installed", package], check=False).stdout
+    return sorted({line.strip().lstrip("|") for line in out.splitlines()[2:]} - {package})
+
+
+# ---- the check -------------------------------------------------------------------------------
+
+def listed_packages(without):
+    out = run([os.path.join(SOURCE, "scripts", "setup.sh"), "--list", "test"]).stdout
+    listed = set(out.split())
+    unknown = set(without) - listed
+    if unknown:
+        sys.exit("check-packages: not on setup.sh's list: %s" % " ".join(sorted(unknown)))
+    return listed - set(without)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("builds", nargs="*", metavar="BUILD_DIR")
+    parser.add_argument("--without", action="append", default=[], metavar="PKG")
+    parser.add_argument("--verbose", action="store_true", help="list every file and its package")
+    args = parser.parse_args()
+    builds = [os.path.realpath(os.path.join(SOURCE, b)) for b in args.builds or DEFAULT_BUILDS]
+    for build in builds:
+        if not os.path.isfile(os.path.join(build, "build.ninja")):
+            sys.exit("check-packages: %s is not a configured build directory" % build)
+
+    # Each file with what reads it; realpath follows symbolic links and alternatives.
+    reasons = {}
+
+    def note(files, why):
+        for f in files:
+            reasons.setdefault(os.path.realpath(f), why)
+
+    with tempfile.TemporaryDirectory() as scratch, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+        jobs = []
+        for build in builds:
+            name = os.path.basename(build)
+            note(compiler_inputs(build), "compiling in " + name)
+            note(toolchain_files(build), "run or read by the build in " + name)
+            for i, command in enumerate(sorted(link_commands(build))):
+                place = os.path.join(scratch, "%s-%d" % (name, i))
+                os.mkdir(place)
+                jobs.append((name, pool.submit(linker_inputs, build, command, place)))
+        for name, job in jobs:
+            note(job.result(), "linking in " + name)
+    for program, where in test_programs(builds).items():
+        note([program], "started by " + where)
+    programs = [f for f in reasons if os.access(f, os.X_OK) and not f.endswith(".a")]
+    note(loaded_libraries(programs), "loaded by a program of the build or tests")
+
+    ours = [SOURCE] + builds
+    outside = sorted(f for f in reasons
+                     if not any(f == d or f.startswith(d + "/") for d in ours))
+    owned = owners(outside)
+    allowed = pulled_in(listed_packages(args.without) | base_system())
+
+    missing = {}
+    unowned = []
+    for f in outside:
+        packages = owned.get(f)
+        if not packages:
+            unowned.append(f)
+        elif not packages & allowed:
+            for p in packages:
+                missing.setdefault(p, []).append(f)
+        if args.verbose:
+            print("%s\t%s\t%s" % (",".join(sorted(packages or ["-"])), f, reasons[f]))
+
+    print("check-packages: %d files outside the tree, of %d packages"
+          % (len(outside), len({p for ps in owned.values() for p in ps})))
+    for f in unowned:
+        print("check-packages: %s (%s) belongs to no package" % (f, reasons[f]))
+    for package, files in sorted(missing.items()):
+        print("check-packages: %s is needed but not installed by scripts/setup.sh" % package)
+        for f in files[:3]:
+            print("    %s (%s)" % (f, reasons[f]))
+        comes_with = reverse_dependers(package)
+        if comes_with:
+            print("    it comes with: %s" % " ".join(comes_with))
+    return 1 if missing or unowned else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
