@@ -9,8 +9,8 @@
 #include "desktop/transcript.h"
 #include "messages.h"
 #include "pg.h"
-#include "program.h"
 #include "robot.h"
+#include "test_game_support.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(DesktopTranscript, TheConsoleBeforeSetUpHoldsNone) {
 // transcript reports after each tap against the thing in the cell the robot tried to enter.
 class DesktopTranscriptPlay : public testing::Test {
 protected:
-    void SetUp() override { device = &host::powerOn({12, 34, 56}); }
+    void SetUp() override { device = &gametest::powerOnAtLoad({12, 34, 56}); }
 
     // Runs `count` refreshes with `keys` held, collecting what the transcript reports.
     void run(uint32_t keys, int count) {

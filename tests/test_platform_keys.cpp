@@ -8,6 +8,7 @@
 
 #include "device.h"
 #include "nds.h"
+#include "test_game_support.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ std::vector<u32> holding(u32 k, int first, int last, int length) {
 
 class Keys : public testing::Test {
 protected:
+    // No key held or newly pressed before the first sample, whatever ran before in this process.
     void SetUp() override {
-        nds::Device::get().reset();
+        gametest::resetToLoad();
         keysSetRepeat(5, 5);
     }
 };

@@ -5,7 +5,7 @@
 #include "device.h"
 #include "nds.h"
 #include "pg.h"
-#include "program.h"
+#include "test_game_support.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(Power, ProgramStartsWithBothScreensAndBothEnginesOnAndTheSwapBitSet) {
 
 // Boots the whole game once in this process, as the cartridge would start.
 TEST(Power, AfterStartUpBothEnginesArePoweredAndTheMainOneDrivesTheUpperScreen) {
-    auto& device = host::powerOn({});
+    auto& device = gametest::powerOnAtLoad({});
     device.runFrame(0);
     EXPECT_EQ(REG_POWCNT1, 0x820F);
 
