@@ -13,6 +13,8 @@
 #include "desktop/play.h"
 #include "keyscript.h"
 #include "nds.h"
+#include "scratch_dir.h"
+#include "test_game_support.h"
 
 namespace {
 
@@ -67,7 +69,8 @@ TEST(DesktopRecord, KeysAtGivesTheKeysOfEveryLineCoveringARefresh) {
 }
 
 TEST(DesktopRecord, ASessionWritesAScriptOfItsKeysAndClock) {
-    const std::string path = testing::TempDir() + "desktop-record.keys";
+    const ScratchDir scratch;
+    const std::string path = scratch / "session.keys";
     const auto keys = keySequence(300, 7);
     desktop::Play play({21, 9, 45}, path, false);
     for (const uint32_t k : keys) play.step(k);
@@ -90,7 +93,6 @@ TEST(DesktopRecord, ASessionWritesAScriptOfItsKeysAndClock) {
     EXPECT_EQ(script->clock->minutes, 9);
     EXPECT_EQ(script->clock->seconds, 45);
     for (size_t r = 0; r < keys.size(); ++r) ASSERT_EQ(script->keysAt(r), keys[r]) << r;
-    std::remove(path.c_str());
 }
 
 std::string readFile(const std::string& path) {
@@ -103,7 +105,8 @@ std::string readFile(const std::string& path) {
 // A picture's path is outside text: written into the recording, its control bytes are escaped,
 // so a folder name with a newline cannot add key lines.
 TEST(DesktopRecord, APicturesPathCannotAddLinesToTheRecording) {
-    const std::string path = testing::TempDir() + "desktop-record-quoted.keys";
+    const ScratchDir scratch;
+    const std::string path = scratch / "session.keys";
     {
         desktop::Play play({1, 2, 3}, path, false);
         for (int r = 0; r < 20; ++r) play.step(0);
@@ -117,15 +120,14 @@ TEST(DesktopRecord, APicturesPathCannotAddLinesToTheRecording) {
     const auto script = host::parseKeyScript(text, error);
     ASSERT_TRUE(script) << error;
     EXPECT_TRUE(script->spans().empty()) << text;
-    std::remove(path.c_str());
 }
 
 // A recording replays to its end: the runner's --shot at the refresh of each picture taken
 // while playing (as F12 takes it: the screens stacked) gives that picture, also after the last
 // change of keys.
 TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
-    const std::string dir = testing::TempDir() + "desktop-record-pictures";
-    std::filesystem::remove_all(dir);
+    const ScratchDir scratch;
+    const std::string dir = scratch.path().string();
     std::filesystem::create_directories(dir + "/replayed");
     const std::string recording = dir + "/session.keys";
     const struct {
@@ -137,6 +139,8 @@ TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
         {"after the session's last refresh", 199},
     };
     {
+        // The session starts from the state at load, as the runner it is compared with does.
+        gametest::resetToLoad({12, 34, 56});
         desktop::Play play({12, 34, 56}, recording, false);
         while (play.refreshes() < 200) {
             const uint64_t r = play.refreshes();
@@ -164,7 +168,6 @@ TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
         ASSERT_FALSE(f12.empty()) << p.name;
         EXPECT_EQ(readFile(dir + "/replayed/refresh-" + n + ".png"), f12) << p.name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

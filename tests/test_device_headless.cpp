@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 extern char** environ;
 
 namespace {
@@ -41,13 +43,6 @@ void writeFile(const fs::path& path, const std::string& text) {
 // A directory of this test's own, removed at the end.
 class Headless : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "headless-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the runner with `args`, its standard output and error going to files in `dir`.
     Outcome run(const std::vector<std::string>& args) const {
         // A runner that waited for ever would be stopped, and fail the test, after a minute.
@@ -72,7 +67,8 @@ protected:
         return {status, readFile(err)};
     }
 
-    fs::path dir;
+    const ScratchDir scratch;
+    const fs::path dir = scratch.path();
 };
 
 bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "png_writer.h"
+#include "scratch_dir.h"
 #include "version.h"
 
 namespace {
@@ -48,7 +49,8 @@ bool readPng(const fs::path& path, ReadBack& out) {
 }
 
 TEST(PngWriter, PicturesReadBackWithTheirPixelsAndTheProgramsVersion) {
-    const fs::path path = fs::path(testing::TempDir()) / "png-writer-test.png";
+    const ScratchDir scratch;
+    const fs::path path = scratch.path() / "picture.png";
     std::vector<uint8_t> rgb;
     for (int i = 0; i < 5 * 3; ++i) rgb.push_back(uint8_t(i * 17 + 3));
     std::string error;
@@ -59,7 +61,6 @@ TEST(PngWriter, PicturesReadBackWithTheirPixelsAndTheProgramsVersion) {
     EXPECT_EQ(back.height, 1);
     EXPECT_EQ(back.rgb, rgb);
     EXPECT_EQ(back.text["Software"], "plinthwaveorchid " PLINTHWAVEORCHID_VERSION);
-    fs::remove(path);
 }
 
 TEST(PngWriter, AnUnwritablePathIsReported) {
