@@ -45,6 +45,7 @@ SHELL_COMMAND = re.compile(
     r"|xargs(?:\s+-\S+)*|[A-Za-z_]\w*=\S*)\s+)*"
     r"([\w./+-]+)")
 PROGRAM_NAME = re.compile(r"[A-Za-z][\w.+-]*")
+RUNNING_CALLS = {"run", "Popen", "call", "check_call", "check_output", "system", "getoutput"}
 
 
 def run(argv, cwd=None, check=True):
@@ -145,8 +146,28 @@ def loaded_libraries(programs):
 
 # ---- what the tests start --------------------------------------------------------------------
 
+def python_program_words(tree):
+    """Where Python code names a program: the first element of a list or tuple (an argument
+    list), the first word of a command line given to a call that runs one, any absolute path."""
+    def text(node):
+        return node.value if isinstance(node, ast.Constant) and isinstance(node.value, str) else None
+
+    words = []
+    for node in ast.walk(tree):
+        if isinstance(node, (ast.List, ast.Tuple)) and node.elts and text(node.elts[0]):
+            words.append(text(node.elts[0]))
+        elif isinstance(node, ast.Call) and node.args and text(node.args[0]):
+            name = getattr(node.func, "attr", getattr(node.func, "id", ""))
+            if name in RUNNING_CALLS:
+                words += text(node.args[0]).split()[:1]
+        elif text(node) and text(node).startswith("/"):
+            words.append(text(node))
+    return words
+
+
 def script_words(path):
-    """The words of a script that can name a program: its code, not its comments or docstrings."""
+    """The words of a script that can name a program: its interpreter and the places where its
+    code starts one (not its comments, messages or docstrings)."""
     with open(path, errors="replace") as f:
         text = f.read()
     words = []
@@ -154,21 +175,7 @@ def script_words(path):
     if lines and lines[0].startswith("#!"):
         words += lines[0][2:].split()
     if path.endswith(".py"):
-        tree = ast.parse(text, path)
-        # A program is named by the first word of a string: an element of an argument list or
-        # a command line. Docstrings and the pieces of formatted strings are prose.
-        prose = set()
-        for node in ast.walk(tree):
-            if isinstance(node, (ast.Module, ast.FunctionDef, ast.ClassDef)) and node.body:
-                first = node.body[0]
-                if isinstance(first, ast.Expr) and isinstance(first.value, ast.Constant):
-                    prose.add(id(first.value))
-            if isinstance(node, ast.JoinedStr):
-                prose.update(id(v) for v in node.values)
-        for node in ast.walk(tree):
-            if (isinstance(node, ast.Constant) and isinstance(node.value, str)
-                    and id(node) not in prose):
-                words += WORD.findall(node.value)[:1]
+        words += python_program_words(ast.parse(text, path))
     else:
         for line in lines:
             code = re.sub(r"(^|\s)#.*", "", line)
