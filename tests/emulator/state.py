@@ -6,7 +6,7 @@ import subprocess
 FIELD_W, FIELD_H, BOGUS_SHOWN = 32, 23, 20
 OBJECT = struct.Struct("<iiib3xi")  # x, y, color, character, moveProgress (20 bytes on ARM)
 IPC = 0x027FF000  # the companion's area
-IPC_HEARTBEAT, IPC_BUTTONS, IPC_RTC = 0x10, 0x14, 0x17
+IPC_HEARTBEAT, IPC_RTC = 0x10, 0x17
 BUTTONS = ["A", "B", "SELECT", "START", "RIGHT", "LEFT", "UP", "DOWN", "R", "L", "X", "Y"]
 
 # Symbols of the ARM9 program the checks use, by their names in the ELF file.
