@@ -220,8 +220,12 @@ def test_programs(builds):
         tests = json.loads(run(["ctest", "--show-only=json-v1", "--test-dir", build]).stdout)
         for test in tests.get("tests", []):
             command = test.get("command") or []
-            if command and os.path.isfile(command[0]):
-                programs.setdefault(command[0], "the test " + test["name"])
+            if not command or not os.path.isfile(command[0]):
+                continue
+            # CTest gives a program named without a path as it found it on this machine's PATH.
+            name = os.path.basename(command[0])
+            program = program_of(name) if shutil.which(name) == command[0] else command[0]
+            programs.setdefault(program, "the test " + test["name"])
     return programs
 
 
