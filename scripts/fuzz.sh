@@ -13,12 +13,13 @@ if ! command -v clang++ >/dev/null || ! dpkg-query -W libclang-rt-14-dev >/dev/n
 fi
 cmake --preset fuzz >/dev/null && cmake --build build-fuzz >/dev/null || exit 2
 status=0
-for target in message keyscript args desktop_args keymap; do
+for binary in build-fuzz/tests/fuzz/fuzz_*; do
+    target=${binary##*/fuzz_}
     # The corpus grows from run to run in the build tree; the kept regressions seed it.
     corpus=build-fuzz/corpus/$target
     mkdir -p "$corpus" "tests/fuzz/regressions/$target"
     work=$(mktemp -d)
-    build-fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
+    "$binary" -max_total_time="$seconds" -max_len=1024 -print_final_stats=1 \
         -artifact_prefix="$work/" "$corpus" "tests/fuzz/regressions/$target" >"$work/log" 2>&1
     found=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \))
     # libFuzzer's last status line ("#N DONE cov: C ft: F corp: K/S ...") and final statistics.
