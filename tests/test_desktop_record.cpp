@@ -1,5 +1,6 @@
 // Recording a session's keys: the key script written reads back to the same key for every refresh,
-// with the clock used, and adds a line only where the keys change.
+// with the clock used, and adds a line only where the keys change; while the session goes on, the
+// file on disk is at every refresh a whole recording of it up to a recent moment.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "desktop/play.h"
 #include "keyscript.h"
 #include "nds.h"
+#include "recording.h"
 #include "scratch_dir.h"
 #include "test_game_support.h"
 
@@ -167,6 +169,39 @@ TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
         const std::string f12 = readFile(dir + "/f12-" + n + ".png");
         ASSERT_FALSE(f12.empty()) << p.name;
         EXPECT_EQ(readFile(dir + "/replayed/refresh-" + n + ".png"), f12) << p.name;
+    }
+}
+
+// At every refresh the file is a recording that parses, ends with its end line and gives the
+// session's keys up to that end; it is at most kSaveEvery refreshes behind, and a change of keys
+// is in it kSaveAfterChange refreshes after it happened.
+TEST(DesktopRecord, TheFileIsAtEveryRefreshAWholeRecordingCloseBehind) {
+    const ScratchDir scratch;
+    const std::string path = scratch / "session.keys";
+    const auto keys = keySequence(2000, 3);
+    desktop::Play play({7, 30, 0}, path, false);
+    uint64_t lastChange = 0;
+    for (size_t r = 0; r < keys.size(); ++r) {
+        if (r > 0 && keys[r] != keys[r - 1]) lastChange = r;
+        play.step(keys[r]);
+        std::string error;
+        ASSERT_TRUE(play.keepRecording(error)) << error;
+        const std::string text = readFile(path);
+        if (text.empty()) {
+            ASSERT_LT(r, host::Recording::kSaveAfterChange) << "nothing on disk";
+            continue;
+        }
+        const auto script = host::parseKeyScript(text, error);
+        ASSERT_TRUE(script) << error;
+        ASSERT_TRUE(script->end) << "after refresh " << r << ", no end line: " << text;
+        const uint64_t length = *script->end;
+        ASSERT_LE(length, r + 1);
+        ASSERT_LE(r + 1 - length, host::Recording::kSaveEvery) << r;
+        if (r >= lastChange + host::Recording::kSaveAfterChange) {
+            ASSERT_GT(length, lastChange) << r;
+        }
+        for (uint64_t q = 0; q < length; ++q)
+            ASSERT_EQ(script->keysAt(q), keys[q]) << r << " " << q;
     }
 }
 

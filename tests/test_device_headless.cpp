@@ -202,7 +202,7 @@ const BadCase kBad[] = {
     {"OutControlBytesShownEscaped",
      {"--refreshes", "1", "--out", "/nonexistent/\x1b[2J"},
      "",
-     "'/nonexistent/\\x1b[2J/refresh-0.png'"},
+     "'/nonexistent/\\x1b[2J' is not a directory"},
     {"ShotAfterEquals", {"--refreshes=10", "--shot=12"}, "", "--shot 12"},
     {"OptionAfterTheEnd", {"--", "--help"}, "", "unknown argument '--help'"},
     {"ValueForAFlag", {"--help=yes"}, "", "--help takes no value"},

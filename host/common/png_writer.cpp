@@ -3,11 +3,10 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "atomic_file.h"
 #include "text.h"
 #include "version.h"
 
@@ -55,14 +54,8 @@ bool writePng(const std::string& path, int width, int height, png_uint_32 format
     }
     const std::vector<uint8_t> text = softwareChunk();
     png.insert(png.begin() + kSignatureAndHeader, text.begin(), text.end());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (out) out.close();
-    if (!out) {
-        error = "cannot write '" + shown(path) + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    const std::string_view file(reinterpret_cast<const char*>(png.data()), png.size());
+    return writeFileAtomically(path, file, error);
 }
 
 }  // namespace

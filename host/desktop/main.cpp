@@ -1,11 +1,9 @@
 // The desktop front end: plays the game in a window with the keyboard or a gamepad, or replays
 // a key script with or without one.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
+#include "atomic_file.h"
 #include "keymap.h"
 #include "modes.h"
 #include "options.h"
@@ -43,11 +41,6 @@ nds::ClockTime localClock() {
     return {uint8_t(local.tm_hour), uint8_t(local.tm_min), uint8_t(local.tm_sec)};
 }
 
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,16 +55,17 @@ int main(int argc, char** argv) {
         std::printf("%s\n", host::versionLine(kProgram).c_str());
         return 0;
     }
-    if (!options->screenshotDir.empty() && !isDirectory(options->screenshotDir))
-        return usageError("--screenshot-dir: '" + host::shown(options->screenshotDir) +
-                          "' is not a directory");
+    if (!options->screenshotDir.empty() &&
+        !host::checkWritableFolder(options->screenshotDir, error))
+        return usageError("--screenshot-dir: " + error);
     std::optional<host::KeyScript> replay;
     if (!options->replayPath.empty()) {
         replay = host::loadKeyScript(options->replayPath, error);
         if (!replay) return usageError(error);
     }
-    if (!options->recordPath.empty() && !std::ofstream(options->recordPath, std::ios::app))
-        return usageError("--record: cannot write '" + host::shown(options->recordPath) + "'");
+    // The recording is written only once the session runs: a refused run leaves nothing behind.
+    if (!options->recordPath.empty() && !host::checkWritableFile(options->recordPath, error))
+        return usageError("--record: " + error);
 
     const host::KeyScript* script = replay ? &*replay : nullptr;
     desktop::Play play(host::startClock(options->clock, script, localClock()), options->recordPath,

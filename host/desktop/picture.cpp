@@ -1,6 +1,6 @@
 #include "picture.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <vector>
@@ -31,7 +31,9 @@ std::string picturePath(const std::string& dir, std::time_t when) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = dir + "/plinthwaveorchid-" + stamp;
     std::string path = base + ".png";
-    for (int n = 2; access(path.c_str(), F_OK) == 0; ++n)
+    // Any entry takes the name, a symlink too, even one that leads nowhere.
+    struct stat st {};
+    for (int n = 2; lstat(path.c_str(), &st) == 0; ++n)
         path = base + "-" + std::to_string(n) + ".png";
     return path;
 }

@@ -12,7 +12,8 @@ namespace desktop {
 bool writePng(const std::string& path, const Canvas& canvas, int scale, std::string& error);
 
 // A path in `dir` for a picture taken at local time `when`:
-// plinthwaveorchid-YYYYMMDD-HHMMSS.png, with -2, -3 ... added when that file exists already.
+// plinthwaveorchid-YYYYMMDD-HHMMSS.png, with -2, -3 ... added when that name is taken (by a
+// file, a folder or a symlink, even one that leads nowhere).
 std::string picturePath(const std::string& dir, std::time_t when);
 
 }  // namespace desktop

@@ -1,20 +1,16 @@
 #include "play.h"
 
 #include <cstdio>
-#include <fstream>
-
-#include "text.h"
 
 namespace desktop {
 
-Play::Play(nds::ClockTime clock, std::string recordPath, bool transcript)
-    : Session(clock), recordPath_(std::move(recordPath)) {
-    recorded_.clock = clock;
+Play::Play(nds::ClockTime clock, std::string recordPath, bool transcript) : Session(clock) {
+    if (!recordPath.empty()) recording_.emplace(std::move(recordPath), clock);
     if (transcript) transcript_.emplace();
 }
 
 void Play::stepped(uint64_t refresh, uint32_t keys) {
-    recorded_.record(refresh, keys);
+    if (recording_) recording_->note(refresh, keys);
     if (!transcript_) return;
     if (const auto line = transcript_->next()) {
         std::printf("%s\n", line->c_str());
@@ -23,22 +19,11 @@ void Play::stepped(uint64_t refresh, uint32_t keys) {
 }
 
 void Play::notePicture(const std::string& path) {
-    const std::string when =
-        refreshes() == 0 ? "before refresh 0" : "after refresh " + std::to_string(refreshes() - 1);
-    notes_ += "# picture " + when + ": " + host::shown(path) + "\n";
+    if (recording_) recording_->notePicture(path);
 }
 
-bool Play::finish(std::string& error) {
-    if (recordPath_.empty()) return true;
-    std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
-    if (refreshes() > 0) recorded_.end = refreshes();
-    out << host::formatKeyScript(recorded_) << notes_;
-    out.close();
-    if (!out) {
-        error = "cannot write the recording '" + host::shown(recordPath_) + "'";
-        return false;
-    }
-    return true;
-}
+bool Play::keepRecording(std::string& error) { return !recording_ || recording_->saveIfDue(error); }
+
+bool Play::finish(std::string& error) { return !recording_ || recording_->save(error); }
 
 }  // namespace desktop

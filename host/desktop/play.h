@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "keyscript.h"
+#include "recording.h"
 #include "session.h"
 #include "transcript.h"
 
@@ -13,20 +13,22 @@ namespace desktop {
 
 class Play : public host::Session {
 public:
-    // Powers the device on at `clock`. With `recordPath`, the session's keys are written there
-    // by finish(); with `transcript`, descriptions are printed on stdout as they appear.
+    // Powers the device on at `clock`. With `recordPath`, the session's keys are recorded there
+    // as it goes (see keepRecording) and by finish(); with `transcript`, descriptions are
+    // printed on stdout as they appear.
     Play(nds::ClockTime clock, std::string recordPath, bool transcript);
     // Notes in the recording that a picture of the screens was taken now.
     void notePicture(const std::string& path);
+    // Saves the recording, if one is kept, when a save is due. Returns false and sets `error`
+    // when a due save failed (the file on disk is then the last one saved).
+    bool keepRecording(std::string& error);
     // Writes the recording, if one is kept. Returns false and sets `error` when it cannot.
     bool finish(std::string& error);
 
 private:
     void stepped(uint64_t refresh, uint32_t keys) override;
 
-    std::string recordPath_;
-    host::KeyScript recorded_;
-    std::string notes_;
+    std::optional<host::Recording> recording_;
     std::optional<Transcript> transcript_;
 };
 

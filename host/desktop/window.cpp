@@ -1,8 +1,10 @@
 #include "window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ndsrom.h"
+#include "window_bounds.h"
 #include "window_manager.h"
 
 namespace desktop {
@@ -51,6 +53,8 @@ std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string&
         return nullptr;
     }
     setIcon(window);
+    const Size bound = windowBound();
+    SDL_SetWindowMaximumSize(window, bound.w, bound.h);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         error = SDL_GetError();
@@ -58,7 +62,7 @@ std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string&
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, nds::kScreenWidth, nds::kScreenHeight);
-    std::unique_ptr<Window> opened(new Window(window, renderer));
+    std::unique_ptr<Window> opened(new Window(window, renderer, bound));
     opened->fit(w, h, true);
     if (fullscreen) opened->toggleFullscreen();
     return opened;
@@ -70,7 +74,17 @@ Window::~Window() {
     SDL_DestroyWindow(window_);
 }
 
+bool Window::withinBound() {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (w <= bound_.w && h <= bound_.h) return true;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_SetWindowSize(window_, std::min(w, bound_.w), std::min(h, bound_.h));
+    return false;
+}
+
 void Window::show(const Canvas& canvas) {
+    if (!withinBound()) return;
     if (!texture_ || textureW_ != canvas.width || textureH_ != canvas.height) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,

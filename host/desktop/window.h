@@ -21,7 +21,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Shows a canvas (it stays up until the next one).
+    // Shows a canvas (it stays up until the next one). A window that was made larger than its
+    // bound (see window_bounds.h) is sized back instead, and shows the canvas at the next call.
     void show(const Canvas& canvas);
     // Sizes the window (when it is not full screen) for a canvas of w x h: the largest whole
     // scale (at least 1) at which it fits the display's work area with the window manager's
@@ -34,9 +35,13 @@ public:
     void setTitle(const std::string& title);
 
 private:
-    Window(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+    Window(SDL_Window* window, SDL_Renderer* renderer, Size bound)
+        : window_(window), renderer_(renderer), bound_(bound) {}
+    bool withinBound();
+
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    Size bound_;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     int canvasW_ = 0, canvasH_ = 0;  // what the window was last fitted to

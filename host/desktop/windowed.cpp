@@ -1,14 +1,18 @@
 // Play in a window: events, the key mask for each refresh, pacing, pictures, pause.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "controls.h"
+#include "display_loss.h"
 #include "modes.h"
 #include "overlay.h"
 #include "pacer.h"
 #include "picture.h"
 #include "pictures_folder.h"
+#include "stop_signals.h"
 #include "text.h"
 #include "window.h"
 
@@ -37,6 +41,19 @@ std::string videoDrivers() {
     return drivers;
 }
 
+// While paused the loop sleeps until an event comes, or this long, to see a stop signal.
+constexpr int kPausedWaitMs = 50;
+
+// What the window events read in one refresh asked for. Each is done once, after all the
+// refresh's events are read, however often it was asked: a storm of keys costs one full-screen
+// switch, one layout change and one picture a refresh at most.
+struct Requests {
+    int fullscreenToggles = 0;
+    int layoutSteps = 0;
+    bool picture = false;
+    bool windowChanged = false;
+};
+
 class WindowedSession {
 public:
     WindowedSession(const Options& options, Play& play, const host::KeyScript* replay,
@@ -51,7 +68,11 @@ public:
     void run();
 
 private:
+    // Reads every event queued now, stopping early at a quit.
+    void readEvents();
+    bool quitting() const { return quit_ || host::stopSignal() != 0; }
     void handle(const SDL_Event& event);
+    void carryOut();
     // True for the keys the window keeps for itself; they press no DS button.
     bool frontEndKey(const SDL_KeyboardEvent& key);
     void setPaused(bool paused);
@@ -66,7 +87,8 @@ private:
     Controls controls_;
     Pacer pacer_;
     Arrangement arrangement_;  // F9 changes its layout
-    bool quit_ = false, paused_ = false, dirty_ = true;
+    Requests requests_;
+    bool quit_ = false, paused_ = false, dirty_ = true, recordingFails_ = false;
     nds::Screen upper_{}, lower_{};
     Canvas canvas_;
 };
@@ -74,18 +96,23 @@ private:
 void WindowedSession::run() {
     refreshCanvas();
     pacer_.anchor(play_.device().cycles());
-    while (!quit_) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
-        if (quit_) break;
+    for (;;) {
+        readEvents();
+        if (quitting()) break;
+        carryOut();
         if (paused_) {
             if (dirty_) present();
-            SDL_WaitEvent(nullptr);  // asleep until something happens
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMs);  // asleep until something happens
             continue;
         }
         const uint32_t keys = replay_ ? replay_->keysAt(play_.refreshes())
                                       : controls_.sample(SDL_GetKeyboardState(nullptr));
         play_.step(keys);
+        std::string error;
+        const bool saved = play_.keepRecording(error);
+        if (!saved && !recordingFails_)
+            std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
+        recordingFails_ = !saved;
         nds::Device& device = play_.device();
         // Both asked, so that the model keeps count of both screens.
         const bool upperChanged = device.changed(nds::Panel::Upper);
@@ -109,16 +136,36 @@ bool WindowedSession::frontEndKey(const SDL_KeyboardEvent& key) {
         return false;
     if (key.repeat) return true;
     if (sym == SDLK_ESCAPE) quit_ = true;
-    if (sym == SDLK_F11 || enter) window_.toggleFullscreen();
-    if (sym == SDLK_F12) takePicture();
+    if (sym == SDLK_F11 || enter) ++requests_.fullscreenToggles;
+    if (sym == SDLK_F12) requests_.picture = true;
     if (sym == SDLK_p) setPaused(!paused_);
-    if (sym == SDLK_F9) {
-        arrangement_.layout = nextLayout(arrangement_.layout);
+    if (sym == SDLK_F9) ++requests_.layoutSteps;
+    return true;
+}
+
+void WindowedSession::readEvents() {
+    // Only what is queued now: a stream of events that goes on arriving cannot keep the loop here.
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n = 0;
+    while (!quitting() &&
+           (n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+        for (int i = 0; i < n && !quitting(); ++i) handle(events[i]);
+}
+
+void WindowedSession::carryOut() {
+    if (requests_.windowChanged) window_.followFrame();
+    if (requests_.fullscreenToggles % 2) window_.toggleFullscreen();
+    Layout layout = arrangement_.layout;
+    for (int i = 0; i < requests_.layoutSteps; ++i) layout = nextLayout(layout);
+    if (layout != arrangement_.layout) {
+        arrangement_.layout = layout;
         refreshCanvas();
         const Size size = canvasSize(arrangement_);
         window_.fit(size.w, size.h);
     }
-    return true;
+    if (requests_.picture) takePicture();
+    requests_ = {};
 }
 
 void WindowedSession::handle(const SDL_Event& event) {
@@ -133,7 +180,7 @@ void WindowedSession::handle(const SDL_Event& event) {
             }
             break;
         case SDL_WINDOWEVENT:
-            window_.followFrame();
+            requests_.windowChanged = true;
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && options_.pauseOnFocusLoss)
                 setPaused(true);
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -193,7 +240,14 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
     const std::string drivers = videoDrivers();
     if (drivers.empty()) return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // The session notes the stop signals itself and ends at the next refresh.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    host::catchStopSignals();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
+    onDisplayLost([&play] {
+        std::string error;
+        if (!play.finish(error)) std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
+    });
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "plinthwaveorchid: no gamepads: %s\n", SDL_GetError());
     int exitCode = 0;
@@ -212,6 +266,10 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
     if (exitCode == 0 && !play.finish(error)) {
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         exitCode = 1;
+    }
+    if (exitCode == 0 && host::stopSignal()) {
+        std::fflush(nullptr);
+        host::endBySignal(host::stopSignal());
     }
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "atomic_file.h"
 #include "headless_options.h"
 #include "keyscript.h"
 #include "png_writer.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", host::versionLine(kProgram).c_str());
         return 0;
     }
+
+    if (!host::checkWritableFolder(options->outDir, error))
+        return host::usageError(kProgram, "--out: " + error);
 
     host::KeyScript script;
     if (!options->keysPath.empty()) {

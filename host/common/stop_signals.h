@@ -1,0 +1,16 @@
+#pragma once
+// Asking a session to stop from outside: SIGHUP (the terminal went away), SIGINT (Ctrl+C) and
+// SIGTERM end the session the way quitting does, with what it keeps written out, instead of
+// ending the process on the spot. The loop that plays the session asks at every refresh.
+namespace host {
+
+// From now on, those signals are noted instead of ending the process (those it was started
+// to ignore stay ignored).
+void catchStopSignals();
+// The stop signal that has come, or 0.
+int stopSignal();
+// Ends the process as the signal `signal` would have ended it, so that whoever started it sees
+// which one it was (a shell prints "Terminated", and exit status 128 + the signal's number).
+[[noreturn]] void endBySignal(int signal);
+
+}  // namespace host

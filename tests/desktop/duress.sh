@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The window under duress, each case on a private Xvfb display with keys sent by xdotool, the
+# session recorded:
+# - however the session ends (Escape, SIGTERM, SIGINT, SIGHUP, the X server killed), the
+#   recording is complete: it has its end line and the runner replays it; while the game
+#   is still running it is already on disk, with the keys pressed;
+# - after a storm of window keys (full screen, Alt+Enter, layout, pictures), Escape queued behind
+#   it or SIGTERM ends the session at once, not after the storm has been worked through;
+# - a window resized to 32767 x 32767 is held to a bounded size and goes on working.
+# The waits are bounds that only a hang comes near; nothing depends on how fast the machine is.
+# usage: tests/desktop/duress.sh BUILD_DIR
+set -u
+build=${1:?usage: duress.sh BUILD_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+game=$build/host/desktop/plinthwaveorchid
+runner=$build/plinthwaveorchid-headless
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "duress: $tool is missing"; exit 1; }
+done
+work=$(mktemp -d)
+. "$here/../checks.sh"
+# start_xvfb: a display of its own for at most 170 s (Xvfb picks a free number and writes it to
+# fd 3); sets DISPLAY and xvfb_pid.
+start_xvfb() {
+    rm -f "$work/xvfb-display"
+    timeout 170 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/xvfb-display" \
+        2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    until_true 10 test -s "$work/xvfb-display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=:$(cat "$work/xvfb-display")
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+stop_xvfb() {
+    if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    xvfb_pid=""
+}
+hold() {  # KEY SECONDS: press, hold, let go
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+game_pid=""
+stop_game() {
+    if [ -n "$game_pid" ]; then
+        kill -KILL "$game_pid" 2>/dev/null
+        { wait "$game_pid"; } 2>/dev/null
+    fi
+    game_pid=""
+}
+trap 'stop_game; stop_xvfb; rm -rf "$work"' EXIT
+
+# start_game DIR: the game on a new display, recording to DIR/session.keys; sets game_pid and
+# window. The stop signals are set to their defaults, as they are for a program started from a
+# terminal (a shell's background job ignores SIGINT). Should this script be killed, the game
+# ends with its display, which ends by itself.
+start_game() {
+    mkdir -p "$1/shots"
+    start_xvfb
+    env --default-signal=HUP,INT,TERM "$game" --clock 12:34:56 --record "$1/session.keys" \
+        --screenshot-dir "$1/shots" >"$1/stdout" 2>"$1/stderr" &
+    game_pid=$!
+    until_true 10 focus_window 2>/dev/null || die "no window: $(cat "$1/stderr")"
+}
+# The window found and focused (a window found early may be replaced as the renderer starts).
+focus_window() {
+    window=$(xdotool search --name '^plinthwaveorchid$' | head -1)
+    [ -n "$window" ] && xdotool windowfocus --sync "$window"
+}
+# ended SECONDS: waits for the game to end; sets rc. False when it is still running.
+ended() {
+    until_true "$1" sh -c "! kill -0 $game_pid 2>/dev/null" || return 1
+    { wait "$game_pid"; } 2>/dev/null
+    rc=$?
+    game_pid=""
+}
+# A recording the runner replays, with the step to the right in it.
+replays() { grep -q ' RIGHT$' "$1" && "$runner" --keys "$1" --out "$work" >/dev/null 2>&1; }
+# complete NAME DIR: the recording ends with its end line, replays, and nothing is left over.
+complete() {
+    local keys=$2/session.keys
+    replays "$keys" || fail "$1: the recording does not replay: $(cat "$keys" 2>&1)"
+    grep -q '^end [0-9]' "$keys" || fail "$1: the recording lacks its end line: $(cat "$keys" 2>&1)"
+    [ "$(ls -A "$2" | grep -v -e '^session.keys$' -e '^shots$' -e '^std')" = "" ] ||
+        fail "$1: left over: $(ls -A "$2")"
+}
+
+# storm: a storm of window keys. Worked through one by one, each full-screen switch takes tens
+# of milliseconds, and the quit behind it would wait for them all.
+storm() {
+    # shellcheck disable=SC2046
+    xdotool key --delay 0 $(for _ in $(seq 3000); do printf 'F11 alt+Return F9 F12 '; done)
+}
+# huge: the window resized to 32767 x 32767 is held to a bounded size; F12 still works.
+huge() {
+    xdotool windowsize "$window" 32767 32767
+    sleep 1
+    kill -0 "$game_pid" 2>/dev/null || return
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" -le 8192 ] && [ "$HEIGHT" -le 8192 ] || fail "huge: the window is ${WIDTH}x$HEIGHT"
+    xdotool key F12
+    until_true 10 grep -q '\.png$' "$dir/stdout" || fail "huge: F12 wrote no picture"
+}
+
+# Each case: its name, what happens while playing, how the session is ended, the exit code.
+cases=(
+    Escape::Escape:0 TERM::TERM:143 INT::INT:130 HUP::HUP:129 display::display:1
+    storm-Escape:storm:Escape:0 storm-TERM:storm:TERM:143 huge:huge:Escape:0
+)
+for case in "${cases[@]}"; do
+    IFS=: read -r name trouble how want <<<"$case"
+    echo "case: $name"
+    dir=$work/$name
+    start_game "$dir"
+    hold Return 0.3
+    sleep 0.5
+    hold Right 0.08
+    until_true 20 replays "$dir/session.keys" ||
+        fail "$name: while playing, no recording of the keys on disk: $(cat "$dir/session.keys" 2>&1)"
+    [ -z "$trouble" ] || "$trouble"
+    case $how in
+    Escape) xdotool key Escape ;;
+    display) stop_xvfb ;;
+    *) kill "-$how" "$game_pid" ;;
+    esac
+    if ended 30; then
+        [ "$rc" -eq "$want" ] || fail "$name: exit code $rc, want $want: $(cat "$dir/stderr")"
+        complete "$name" "$dir"
+    else
+        fail "$name: the game did not end within 30 s of the quit"
+    fi
+    stop_game
+    stop_xvfb
+done
+
+finish
