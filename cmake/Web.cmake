@@ -18,6 +18,7 @@ set(PWO_WEB_LINK_OPTIONS
 set(PWO_WEB_NODE_OPTIONS ${PWO_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
 add_library(web_frontend STATIC
+    host/common/atomic_file.cpp
     host/common/command_line.cpp
     host/common/input_file.cpp
     host/common/keyscript.cpp
