@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "program.h"
+#include "stop_signals.h"
 
 namespace host {
 
@@ -31,7 +32,7 @@ void Session::step(uint32_t keys) {
 
 bool Session::playScript(const KeyScript& script, uint64_t end, const std::set<uint64_t>& shots,
                          const std::string& dir, const PictureWriter& write, std::string& error) {
-    while (refreshes_ < end) {
+    while (refreshes_ < end && !stopSignal()) {
         step(script.keysAt(refreshes_));
         if (!shots.count(refreshes_ - 1)) continue;
         const std::string path = picturePath(dir, refreshes_ - 1);

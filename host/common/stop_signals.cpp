@@ -1,6 +1,7 @@
 #include "stop_signals.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -29,7 +30,10 @@ void catchStopSignals() {
 
 int stopSignal() { return caught; }
 
-void endBySignal(int signal) {
+void endIfStopped() {
+    const int signal = caught;
+    if (!signal) return;
+    std::fflush(nullptr);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     std::_Exit(128 + signal);  // only if the signal is blocked

@@ -9,8 +9,9 @@ namespace host {
 void catchStopSignals();
 // The stop signal that has come, or 0.
 int stopSignal();
-// Ends the process as the signal `signal` would have ended it, so that whoever started it sees
-// which one it was (a shell prints "Terminated", and exit status 128 + the signal's number).
-[[noreturn]] void endBySignal(int signal);
+// When a stop signal has come, ends the process as that signal would have ended it (stdout
+// flushed first), so that whoever started it sees which one it was: a shell prints
+// "Terminated", the exit status is 128 + the signal's number. Else returns.
+void endIfStopped();
 
 }  // namespace host

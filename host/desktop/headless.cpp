@@ -3,6 +3,7 @@
 #include "modes.h"
 #include "picture.h"
 #include "pictures_folder.h"
+#include "stop_signals.h"
 
 namespace desktop {
 
@@ -16,12 +17,14 @@ int playHeadless(const Options& options, Play& play, const host::KeyScript& repl
     };
     std::string error;
     const std::string folder = pictureFolder(options.screenshotDir, error);
+    host::catchStopSignals();  // a signal ends the replay with the recording written
     if (folder.empty() ||
         !play.playScript(replay, refreshes, {refreshes - 1}, folder, inLayout, error) ||
         !play.finish(error)) {
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         return 1;
     }
+    host::endIfStopped();
     return 0;
 }
 

@@ -267,10 +267,7 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         exitCode = 1;
     }
-    if (exitCode == 0 && host::stopSignal()) {
-        std::fflush(nullptr);
-        host::endBySignal(host::stopSignal());
-    }
+    if (exitCode == 0) host::endIfStopped();
     return exitCode;
 }
 

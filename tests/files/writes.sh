@@ -5,7 +5,7 @@
 # survives, the error is reported and the exit code is not 0; nothing is left over. Output
 # folders are checked before the run: an empty, missing or read-only one is refused at once
 # (with a run so long that only a refusal before it ends in time). A run refused for want of a
-# display leaves no recording behind.
+# display leaves no recording behind; a headless replay stopped by SIGTERM writes its recording.
 # The full disk is a 64 KiB tmpfs mounted here: as root, or else as root of a user namespace of
 # its own. (A file size limit cannot stand in: the device model's memory banks are files of
 # 128 KiB, larger than the files written.) Where neither is allowed, the full disk and read-only
@@ -122,6 +122,26 @@ for folder in "$work/missing" "$work/plain-file" ${ro:+"$ro"}; do
         --replay "$work/walk.keys" --refreshes "$long" --screenshot-dir "$work/elsewhere" \
         --record "$folder/session.keys"
 done
+
+# A long headless replay ended by SIGTERM: it stops at the next refresh, writes its recording
+# (complete, with its end line) and ends by the signal.
+mkdir -p "$work/stopped"
+"${no_display[@]}" "$game" --headless --replay "$work/walk.keys" --refreshes "$long" \
+    --screenshot-dir "$work/elsewhere" --record "$work/stopped/session.keys" >/dev/null 2>&1 &
+replay_pid=$!
+catches_term() {  # the process has its SIGTERM handler in place (bit 15 of SigCgt)
+    local mask
+    mask=$(awk '/^SigCgt/ {print $2}' "/proc/$replay_pid/status" 2>/dev/null) &&
+        [ $((16#${mask:-0} & 0x4000)) -ne 0 ]
+}
+until_true 20 catches_term || fail "a headless replay: no SIGTERM handler seen"
+kill -TERM "$replay_pid"
+wait "$replay_pid"
+rc=$?
+[ "$rc" -eq 143 ] || fail "a stopped headless replay: exit code $rc, want 143"
+grep -q '^end [0-9]' "$work/stopped/session.keys" 2>/dev/null &&
+    "$runner" --keys "$work/stopped/session.keys" --out "$work/elsewhere" >/dev/null ||
+    fail "a stopped headless replay: no complete recording: $(cat "$work/stopped/session.keys" 2>&1)"
 
 # A run refused for want of a display leaves nothing behind.
 mkdir -p "$work/refused"
