@@ -24,6 +24,7 @@ add_library(web_frontend STATIC
     host/common/keyscript.cpp
     host/common/program.cpp
     host/common/session.cpp
+    host/common/stop_signals.cpp
     host/common/text.cpp
     host/desktop/transcript.cpp)
 target_include_directories(web_frontend PUBLIC host/common host/desktop)

@@ -32,6 +32,17 @@ int createTemporary(const std::string& dir, const std::string& base, std::string
     return -1;
 }
 
+// Flushes a file's data to the disk. The WebAssembly build's runtime has no working fsync (it
+// fails inside the runtime); there the file system beneath flushes in its own time.
+bool flushToDisk(int fd) {
+#ifdef __EMSCRIPTEN__
+    (void)fd;
+    return true;
+#else
+    return fsync(fd) == 0;
+#endif
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -47,7 +58,7 @@ bool writeAll(int fd, std::string_view bytes) {
 void syncFolder(const std::string& dir) {
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    fsync(fd);
+    flushToDisk(fd);
     close(fd);
 }
 
@@ -77,7 +88,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = failure("write", path, errno);
         return false;
     }
-    const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
+    const bool written = writeAll(fd, bytes) && flushToDisk(fd);
     const int writeError = errno;
     if (close(fd) != 0 || !written) {
         error = failure("write", path, written ? errno : writeError);

@@ -2,10 +2,11 @@
 // Larger than a compressed file, but any PNG reader takes it; the WebAssembly build's runner
 // writes its pictures this way.
 #include <array>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "atomic_file.h"
 #include "png_writer.h"
 
 namespace host {
@@ -79,19 +80,8 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
     chunk(png, "IDAT", zlibStored(raw));
     chunk(png, "IEND", {});
 
-    // Written beside the target and renamed over it, so that a reader never sees half a file
-    // and a symlink at the target is replaced, not followed.
-    const std::string temporary = path + ".tmp";
-    std::remove(temporary.c_str());
-    std::FILE* f = std::fopen(temporary.c_str(), "wbx");
-    bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        error = "cannot write '" + path + "'";
-    }
-    return ok;
+    const std::string_view file(reinterpret_cast<const char*>(png.data()), png.size());
+    return writeFileAtomically(path, file, error);
 }
 
 }  // namespace host
