@@ -8,7 +8,11 @@
 # The device's areas (0x02000000 to 0x07FFFFFF: main memory, I/O, palettes, VRAM) are plain
 # linear memory here, at their own addresses: the program's static data, its stacks and its heap
 # all start at 0x08000000, clear of them. The program runs on a fiber of its own (Asyncify).
+# The preset compiles everything with bulk memory copies and SIMD, which every browser that runs
+# WebAssembly well has (the model copies and compares whole screens and background memories);
+# the link takes them too.
 set(PWO_WEB_LINK_OPTIONS
+    -mbulk-memory -msimd128
     -sGLOBAL_BASE=0x08000000
     -sTOTAL_STACK=1mb
     -sINITIAL_MEMORY=144mb
@@ -19,6 +23,7 @@ set(PWO_WEB_NODE_OPTIONS ${PWO_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=
 
 add_library(web_frontend STATIC
     host/common/atomic_file.cpp
+    host/web/memcmp.c
     host/common/command_line.cpp
     host/common/input_file.cpp
     host/common/keyscript.cpp

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for playing or for testing:
 #   scripts/setup.sh play    what building and playing the desktop programs needs
-#   scripts/setup.sh test    that and what the whole test suite adds (the default)
-#   scripts/setup.sh --list play|test   prints the packages, one a line, and installs nothing
+#   scripts/setup.sh web     that and what building the web page adds
+#   scripts/setup.sh test    all that and what the whole test suite adds (the default)
+#   scripts/setup.sh --list play|web|test   prints the packages, one a line, and installs nothing
 #
-# These two lists are the one record of what the builds and tests may use: the package check
+# These lists are the one record of what the builds and tests may use: the package check
 # (scripts/check-packages.py) reads them from here. To add a package, put it on the line of its
 # list that fits it (or a new line), a package name per word; anything after "#" is a comment.
 set -euo pipefail
@@ -12,6 +13,10 @@ set -euo pipefail
 play_packages=(
     build-essential cmake ninja-build pkg-config   # host compiler and build tools
     libpng-dev libsdl2-dev                         # pictures; the window, its keys and gamepads
+)
+
+web_packages=(
+    emscripten node-acorn                          # the game in WebAssembly
 )
 
 test_packages=(
@@ -25,14 +30,15 @@ test_packages=(
     desktop-file-utils appstream lintian man-db groff   # the package's checks,
     dpkg-dev zip                                   # its dependencies and the card archive
     openbox x11-utils                              # the window under a window manager
-    emscripten node-acorn chromium                 # the web build and its page in a browser
+    chromium                                       # the web page in a browser
 )
 
 list() {
     case "$1" in
         play) printf '%s\n' "${play_packages[@]}" ;;
-        test) printf '%s\n' "${play_packages[@]}" "${test_packages[@]}" ;;
-        *) echo "usage: scripts/setup.sh [--list] [play|test]" >&2; exit 2 ;;
+        web) printf '%s\n' "${play_packages[@]}" "${web_packages[@]}" ;;
+        test) printf '%s\n' "${play_packages[@]}" "${web_packages[@]}" "${test_packages[@]}" ;;
+        *) echo "usage: scripts/setup.sh [--list] [play|web|test]" >&2; exit 2 ;;
     esac
 }
 

@@ -89,7 +89,11 @@ addEventListener('keyup', (e) => {
 });
 addEventListener('blur', () => { held = 0; });
 
+// Gamepads are read only once one has shown up: asking for them sets the browser polling them.
+let gamepads = false;
+addEventListener('gamepadconnected', () => { gamepads = true; });
 function gamepadMask() {
+  if (!gamepads) return 0;
   let mask = 0;
   const pads = navigator.getGamepads ? navigator.getGamepads() : [];
   for (const pad of pads) {
@@ -223,8 +227,12 @@ let base = null;  // the time of the first refresh of this run (after a start, p
 let run = 0;      // refreshes since `base`
 document.addEventListener('visibilitychange', () => { base = null; });
 function frame(time) {
+  if (paused) {
+    base = null;
+    return;
+  }
   requestAnimationFrame(frame);
-  if (!game || paused || document.hidden) {
+  if (!game || document.hidden) {
     base = null;
     return;
   }
@@ -250,6 +258,8 @@ const actions = {
     paused = !paused;
     $('paused').hidden = !paused;
     $('pause').textContent = paused ? 'Go on' : 'Pause';
+    // Nothing runs while paused, not even the animation frames.
+    if (!paused) requestAnimationFrame(frame);
   },
   help() {
     const help = $('help');

@@ -7,6 +7,7 @@
 // produces is fetched through the other functions.
 #include <emscripten/emscripten.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,10 @@ constexpr int kPixels = nds::kScreenWidth * nds::kScreenHeight;
 
 std::optional<host::Session> session;
 constexpr nds::Panel kPanels[2] = {nds::Panel::Upper, nds::Panel::Lower};
+// What the page shows of each screen: the picture last converted, and it as RGBA.
+nds::Screen shown[2];
+bool showing[2];
 uint8_t rgba[2][kPixels * 4];
-uint32_t pending = 0;  // the screens that changed since they were last converted
 desktop::Transcript transcript;
 std::string said;
 
@@ -36,27 +39,30 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void pwo_power_on(int hours, int minutes, int seconds) {
     session.reset();
     session.emplace(nds::ClockTime{uint8_t(hours), uint8_t(minutes), uint8_t(seconds)});
-    pending = 0;
+    showing[0] = showing[1] = false;
     transcript = {};
 }
 
 // Runs one refresh with `keys` held (bits as keysHeld).
-EMSCRIPTEN_KEEPALIVE void pwo_run_frame(uint32_t keys) {
-    session->step(keys);
-    for (int i = 0; i < 2; ++i)
-        if (device().changed(kPanels[i])) pending |= 1u << i;
-}
+EMSCRIPTEN_KEEPALIVE void pwo_run_frame(uint32_t keys) { session->step(keys); }
 
 // Refreshes since power-on.
 EMSCRIPTEN_KEEPALIVE double pwo_refreshes() { return double(session->refreshes()); }
 
-// Converts the screens that changed since the last call to RGBA; returns which: bit 0 for the
-// upper screen, bit 1 for the lower.
+// Converts the screens that differ from what the page shows to RGBA; returns which: bit 0 for
+// the upper screen, bit 1 for the lower. The page calls it once an animation frame, after the
+// refreshes it ran (one or two): a comparison with what it shows is what it needs, where the
+// device's own (since the last refresh) would cost a copy of both screens every refresh.
 EMSCRIPTEN_KEEPALIVE uint32_t pwo_compose() {
+    uint32_t changed = 0;
     for (int i = 0; i < 2; ++i) {
-        if (!(pending & (1u << i))) continue;
+        const nds::Screen& screen = device().screen(kPanels[i]);
+        if (showing[i] && std::memcmp(screen.data(), shown[i].data(), sizeof screen) == 0) continue;
+        shown[i] = screen;
+        showing[i] = true;
+        changed |= 1u << i;
         uint8_t* out = rgba[i];
-        for (uint16_t c : device().screen(kPanels[i])) {
+        for (uint16_t c : screen) {
             const nds::Rgb p = nds::toRgb(c);
             *out++ = p.r;
             *out++ = p.g;
@@ -64,8 +70,6 @@ EMSCRIPTEN_KEEPALIVE uint32_t pwo_compose() {
             *out++ = 255;
         }
     }
-    const uint32_t changed = pending;
-    pending = 0;
     return changed;
 }
 

@@ -5,13 +5,16 @@
 //
 //   SITE=build-web/site SHOTS=build-web/screenshots node --test page.test.mjs
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
+import { readPng } from '../png.mjs';
 import { frames, launch, serve, standIns } from './harness.mjs';
 
-const SITE = process.env.SITE;
+if (!process.env.SITE) throw new Error('SITE must name the built site (build-web/site)');
+const SITE = resolve(process.env.SITE);
 const SHOTS = process.env.SHOTS;
-if (!SITE) throw new Error('SITE must name the built site (build-web/site)');
 
 const REFRESH_HZ = 59.8261;
 const FRAME = 1000 / 60;
@@ -63,6 +66,16 @@ function cell(page, [x, y]) {
     return Array.from(canvas.getContext('2d').getImageData(x * 8, 8 + y * 8, 8, 8).data);
   }, x, y);
 }
+// How the canvas is laid out: its size in the screens' pixels, whether the scale on the display is
+// a whole number of device pixels, and whether it is drawn without smoothing.
+function layoutOf(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screens');
+    const scale = (c.getBoundingClientRect().width * devicePixelRatio) / c.width;
+    return { width: c.width, height: c.height, whole: scale >= 1 && Number.isInteger(scale),
+             crisp: getComputedStyle(c).imageRendering === 'pixelated' };
+  });
+}
 const lit = (pixels) => pixels.some((v, i) => i % 4 !== 3 && v > 0);
 
 // The title page, START, and the field of the first round.
@@ -98,6 +111,8 @@ test('the page loads and shows the title page with no error', async () => {
   });
   assert.ok(title, 'something is drawn on the upper screen');
   assert.deepEqual(page.errors, []);
+  assert.deepEqual(await layoutOf(page), { width: 256, height: 384, whole: true, crisp: true },
+                   'stacked in a tall window, scaled by whole pixels and crisp');
   await page.close();
 });
 
@@ -123,6 +138,7 @@ test('a touch on the on-screen D-pad moves the robot, two fingers diagonally', a
                             isMobile: true });
   assert.equal(await page.evaluate(() => document.getElementById('touch').hidden), false,
                'the touch buttons show on a touch screen');
+  assert.deepEqual(await layoutOf(page), { width: 256, height: 384, whole: true, crisp: true });
   const cdp = await page.createCDPSession();
   const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
   await toField(page);
@@ -151,6 +167,7 @@ test('a gamepad moves the robot', async () => {
   const pad = (x) => page.evaluate((x) => {
     const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
     window.__pads = [{ connected: true, mapping: 'standard', axes: [x, 0, 0, 0], buttons }];
+    window.dispatchEvent(new Event('gamepadconnected'));
   }, x);
   await expectMove(page, () => pad(1), () => pad(0));
   assert.deepEqual(page.errors, []);
@@ -171,6 +188,8 @@ test('after a bump the live region holds the description', async () => {
   await run(page, 10);
   const said = await page.$eval('#said', (e) => ({ text: e.textContent, live: e.getAttribute('aria-live') }));
   assert.equal(said.live, 'polite');
+  assert.deepEqual(await layoutOf(page), { width: 512, height: 192, whole: true, crisp: true },
+                   'side by side in a wide window');
   assert.match(said.text, /cereal box/);
   if (SHOTS) {
     mkdirSync(SHOTS, { recursive: true });
@@ -220,4 +239,95 @@ test('the clock link replays the round', async () => {
   assert.deepEqual(replayed, field);
   await first.close();
   await again.close();
+});
+
+test('the pause key stops the game, and so does hiding the page', async () => {
+  const page = await open();
+  await run(page, 10);
+  const refreshes = () => page.evaluate(() => window.plinthwaveorchid.refreshes());
+  const still = async (what) => {
+    const before = await refreshes();
+    await frames(page, page.now, FRAME, 30);
+    page.now += 30 * FRAME;
+    assert.equal(await refreshes(), before, what);
+  };
+  await page.keyboard.press('KeyP');
+  await still('paused');
+  await page.keyboard.press('KeyP');
+  await run(page, 5);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await still('hidden');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  // Back in view after a long time hidden: the game goes on where it was, without racing.
+  const before = await refreshes();
+  const counts = await frames(page, page.now + 60000, FRAME, 10);
+  assert.ok(counts.at(-1) - before >= 8 && counts.at(-1) - before <= 10, `${counts.at(-1) - before}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the picture button saves both screens at their own size', async () => {
+  const page = await open();
+  await toField(page);
+  const dir = mkdtempSync(join(tmpdir(), 'picture-'));
+  try {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+    await page.click('#picture');
+    let files = [];
+    for (let i = 0; i < 200 && !files.some((f) => f.endsWith('.png')); ++i) {
+      await new Promise((resolve) => setTimeout(resolve, 25));
+      files = readdirSync(dir);
+    }
+    const png = files.find((f) => f.endsWith('.png'));
+    assert.ok(png, 'a PNG file is saved');
+    const picture = readPng(join(dir, png));
+    assert.equal(picture.width, 256);
+    assert.equal(picture.height, 384);
+    const shown = await page.evaluate(() => Array.from(document.getElementById('screens')
+      .getContext('2d').getImageData(0, 0, 256, 384).data));
+    const rgb = shown.filter((_, i) => i % 4 !== 3);
+    assert.ok(Buffer.from(rgb).equals(picture.rgb), 'the picture is what the canvas shows');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  await page.close();
+});
+
+test('the page in one file plays from file://', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.evaluateOnNewDocument(standIns);
+  await page.goto(`file://${SITE}/plinthwaveorchid-offline.html?clock=${CLOCK}`);
+  await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });
+  page.now = 0;
+  page.errors = errors;
+  await toField(page);
+  assert.ok(lit(await cell(page, START_CELL)), 'the robot is on the field');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The page on the real clock, for the record: how many refreshes it ran in five seconds of it.
+test('the real rate over 5 s (reported, not checked)', async (t) => {
+  const page = await browser.newPage();
+  await page.goto(`${server.url}?clock=${CLOCK}`, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });
+  const rate = await page.evaluate(async () => {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const r0 = window.plinthwaveorchid.refreshes(), t0 = performance.now();
+    await new Promise((resolve) => setTimeout(resolve, 5000));
+    return (window.plinthwaveorchid.refreshes() - r0) / ((performance.now() - t0) / 1000);
+  });
+  t.diagnostic(`real rate: ${rate.toFixed(2)} refreshes a second`);
+  console.log(`real rate over 5 s: ${rate.toFixed(2)} refreshes a second`);
+  await page.close();
 });

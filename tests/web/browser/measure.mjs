@@ -1,0 +1,115 @@
+// Measures the built page: the size of everything it loads (raw and gzipped), the time from
+// navigation to its first frame, its real refresh rate, and its CPU use in headless Chromium
+// over 10 s on the title page, standing on the field and walking. Prints a Markdown report.
+//
+//   SITE=build-web/site node measure.mjs
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launch, serve } from './harness.mjs';
+
+const SITE = process.env.SITE;
+if (!SITE) throw new Error('SITE must name the built site (build-web/site)');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const kib = (n) => (n / 1024).toFixed(1);
+
+// ---- Sizes --------------------------------------------------------------------------------------
+const loaded = ['index.html', 'style.css', 'main.js', 'plinthwaveorchid.js', 'plinthwaveorchid.wasm'];
+console.log('| file | bytes | KiB | gzipped KiB |\n|---|---:|---:|---:|');
+let raw = 0, zipped = 0;
+for (const name of [...loaded, 'plinthwaveorchid-offline.html']) {
+  const data = readFileSync(join(SITE, name));
+  const gz = gzipSync(data, { level: 9 }).length;
+  console.log(`| ${name} | ${data.length} | ${kib(data.length)} | ${kib(gz)} |`);
+  if (loaded.includes(name)) {
+    raw += data.length;
+    zipped += gz;
+  }
+}
+console.log(`| everything the page loads | ${raw} | ${kib(raw)} | ${kib(zipped)} |\n`);
+
+// ---- The browser's processes' CPU time, in seconds ------------------------------------------------
+const HZ = 100;  // clock ticks a second, as /proc counts them
+function cpuSeconds(root) {
+  const parents = new Map();
+  for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(+pid, { ppid: +fields[1], ticks: +fields[11] + +fields[12] });
+    } catch { /* gone */ }
+  }
+  let ticks = 0;
+  const within = (pid) => { for (let p = pid; p > 1; p = parents.get(p)?.ppid ?? 0) if (p === root) return true; return false; };
+  for (const [pid, info] of parents) if (within(pid)) ticks += info.ticks;
+  return ticks / HZ;
+}
+
+const server = await serve(SITE);
+const browser = await launch();
+const root = browser.process().pid;
+
+async function open(query = '?clock=12:34:56') {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 900 });
+  await page.goto(server.url + query, { waitUntil: 'load' });
+  await page.waitForFunction(() => performance.getEntriesByName('first-frame').length, { polling: 10 });
+  return page;
+}
+
+// ---- First frame ----------------------------------------------------------------------------------
+const firsts = [];
+for (let i = 0; i < 7; ++i) {
+  const page = await open();
+  firsts.push(await page.evaluate(() => performance.getEntriesByName('first-frame')[0].startTime));
+  await page.close();
+}
+firsts.sort((a, b) => a - b);
+console.log(`first frame after navigation: median ${firsts[3].toFixed(0)} ms ` +
+            `(of 7 loads: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms)\n`);
+
+// ---- Real rate and CPU ----------------------------------------------------------------------------
+const page = await open();
+// Counted in the page, against its own clock.
+const rate = await page.evaluate(async () => {
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const r0 = window.plinthwaveorchid.refreshes(), t0 = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  return (window.plinthwaveorchid.refreshes() - r0) / ((performance.now() - t0) / 1000);
+});
+console.log(`real rate over 5 s: ${rate.toFixed(2)} refreshes a second\n`);
+
+async function cpu(name, during, on = page) {
+  const m0 = await on.metrics(), c0 = cpuSeconds(root), w0 = Date.now();
+  await during(10000);
+  const m1 = await on.metrics(), c1 = cpuSeconds(root), w1 = Date.now();
+  const wall = (w1 - w0) / 1000;
+  const task = (m1.TaskDuration - m0.TaskDuration) / wall;
+  const script = (m1.ScriptDuration - m0.ScriptDuration) / wall;
+  const all = (c1 - c0) / wall;
+  const share = (x) => `${(100 * x).toFixed(1)}%`;
+  console.log(`| ${name} | ${share(task)} | ${share(script)} | ${share(all)} |`);
+}
+console.log('| 10 s of | page main thread (task duration) | of it, script | all of Chromium\'s processes |\n|---|---:|---:|---:|');
+await cpu('the title page', sleep);
+await page.keyboard.down('Enter');
+await sleep(200);
+await page.keyboard.up('Enter');
+await sleep(500);
+await cpu('standing on the field', sleep);
+await cpu('walking (arrow keys held, left and right in turn)', async (ms) => {
+  for (let t = 0; t < ms; t += 2000) {
+    const key = (t / 2000) % 2 ? 'ArrowLeft' : 'ArrowRight';
+    await page.keyboard.down(key);
+    await sleep(2000);
+    await page.keyboard.up(key);
+  }
+});
+await page.close();
+// What any page that draws by animation frames costs here, with nothing in its frames.
+const blank = await browser.newPage();
+await blank.setContent('<canvas width="256" height="384"></canvas>');
+await blank.evaluate(() => { const f = () => requestAnimationFrame(f); requestAnimationFrame(f); });
+await cpu('an empty page running animation frames, for comparison', sleep, blank);
+await browser.close();
+server.close();
