@@ -22,16 +22,9 @@ set(PWO_WEB_LINK_OPTIONS
 set(PWO_WEB_NODE_OPTIONS ${PWO_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
 add_library(web_frontend STATIC
-    host/common/atomic_file.cpp
-    host/web/memcmp.c
-    host/common/command_line.cpp
-    host/common/input_file.cpp
-    host/common/keyscript.cpp
-    host/common/program.cpp
-    host/common/session.cpp
-    host/common/stop_signals.cpp
-    host/common/text.cpp
-    host/desktop/transcript.cpp)
+    ${PWO_FRONTEND_SOURCES}
+    host/desktop/transcript.cpp
+    host/web/memcmp.c)
 target_include_directories(web_frontend PUBLIC host/common host/desktop)
 target_link_libraries(web_frontend PUBLIC game nds_host)
 
@@ -39,7 +32,6 @@ target_link_libraries(web_frontend PUBLIC game nds_host)
 add_executable(plinthwaveorchid-headless
     host/headless/main.cpp
     host/headless/headless_options.cpp
-    host/common/screens_png.cpp
     host/web/png_stored.cpp)
 target_include_directories(plinthwaveorchid-headless PRIVATE host/headless)
 target_link_libraries(plinthwaveorchid-headless PRIVATE web_frontend)

@@ -17,6 +17,6 @@ scripts/check-packages.py build build-cart build-asan
 ctest --preset asan -j "$(nproc)" -E '^emulator\.'
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The web build, whose checks compare it with the native build above.
-cmake --preset web >/dev/null
+cmake --preset web -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset web
 ctest --preset web -j "$(nproc)"
