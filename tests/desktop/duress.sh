@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The window under duress, each case on a private Xvfb display with keys sent by xdotool, the
 # session recorded:
-# - however the session ends (Escape, SIGTERM, SIGINT, SIGHUP, the X server killed), the
-#   recording is complete: it has its end line and the runner replays it; while the game
-#   is still running it is already on disk, with the keys pressed;
-# - after a storm of window keys (full screen, Alt+Enter, layout, pictures), Escape queued behind
-#   it or SIGTERM ends the session at once, not after the storm has been worked through;
+# - however the session ends (Escape, the window closed, SIGTERM, SIGINT, SIGHUP, the X server
+#   killed), the recording is complete: it has its end line and the runner replays it; while
+#   the game is still running it is already on disk, with the keys pressed;
+# - after a storm of window keys (full screen, Alt+Enter, layout, pictures), Escape or a close
+#   queued behind it, or SIGTERM, ends the session at once, not after the storm is worked through;
 # - a window resized to 32767 x 32767 is held to a bounded size and goes on working.
 # The waits are bounds that only a hang comes near; nothing depends on how fast the machine is.
 # usage: tests/desktop/duress.sh BUILD_DIR
@@ -91,20 +91,22 @@ storm() {
     xdotool key --delay 0 $(for _ in $(seq 3000); do printf 'F11 alt+Return F9 F12 '; done)
 }
 # huge: the window resized to 32767 x 32767 is held to a bounded size; F12 still works.
+bounded() {  # the window was made larger than the bound and is back within it
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+    [ -n "${WIDTH:-}" ] && [ "$WIDTH" -le 8192 ] && [ "$HEIGHT" -le 8192 ]
+}
 huge() {
     xdotool windowsize "$window" 32767 32767
-    sleep 1
-    kill -0 "$game_pid" 2>/dev/null || return
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" -le 8192 ] && [ "$HEIGHT" -le 8192 ] || fail "huge: the window is ${WIDTH}x$HEIGHT"
+    until_true 20 bounded || { fail "huge: the window is not held to 8192 x 8192"; return; }
     xdotool key F12
     until_true 10 grep -q '\.png$' "$dir/stdout" || fail "huge: F12 wrote no picture"
 }
 
 # Each case: its name, what happens while playing, how the session is ended, the exit code.
 cases=(
-    Escape::Escape:0 TERM::TERM:143 INT::INT:130 HUP::HUP:129 display::display:1
-    storm-Escape:storm:Escape:0 storm-TERM:storm:TERM:143 huge:huge:Escape:0
+    Escape::Escape:0 close::close:0 TERM::TERM:143 INT::INT:130 HUP::HUP:129 display::display:1
+    storm-Escape:storm:Escape:0 storm-close:storm:close:0 storm-TERM:storm:TERM:143 huge:huge:Escape:0
 )
 for case in "${cases[@]}"; do
     IFS=: read -r name trouble how want <<<"$case"
@@ -119,6 +121,7 @@ for case in "${cases[@]}"; do
     [ -z "$trouble" ] || "$trouble"
     case $how in
     Escape) xdotool key Escape ;;
+    close) "$here/close_window.py" "$window" ;;
     display) stop_xvfb ;;
     *) kill "-$how" "$game_pid" ;;
     esac
