@@ -105,8 +105,9 @@ void Engine::watchWhatIsRead() {
     // A span of background memory, in the pieces that are mapped; neighbouring pieces are
     // watched as one, each watch costing a system call.
     uint32_t runStart = 0, runEnd = 0;
+    bool compare = false;
     auto flush = [&] {
-        if (runEnd > runStart) watch_.watch(index_, window + runStart, runEnd - runStart);
+        if (runEnd > runStart) watch_.watch(index_, window + runStart, runEnd - runStart, compare);
         runStart = runEnd = 0;
     };
     auto span = [&](uint32_t offset, uint32_t size) {
@@ -126,12 +127,24 @@ void Engine::watchWhatIsRead() {
     };
     for (int i = 0; i < regs_.layers; ++i) {
         const Background& bg = regs_.bg[regs_.order[i]];
+        compare = false;
         if (bg.kind == Background::Kind::Text) {
             span(bg.mapBase, 0x800u * (bg.width / 256) * (bg.height / 256));
             span(bg.charBase, bg.colors256 ? 0x10000 : 0x8000);
         } else {
-            const uint32_t bytes = bg.kind == Background::Kind::Bitmap16 ? 2 : 1;
-            span(bg.bitmapBase, uint32_t(bg.width) * bg.height * bytes);
+            // Compared rather than protected: the pages of a bitmap go in and out of sight at
+            // each page flip, and protecting them anew costs more than comparing them.
+            compare = true;
+            // Unscaled vertically, only the rows on the screen are read.
+            int32_t rowFirst = 0, rowEnd = bg.height;
+            if (bg.pc == 0 && bg.pd == 0x100 && !bg.wrap) {
+                rowFirst = std::max(0, bg.refy >> 8);
+                rowEnd = std::min<int32_t>(bg.height, (bg.refy >> 8) + kScreenHeight);
+            }
+            const uint32_t rowBytes = bg.width * (bg.kind == Background::Kind::Bitmap16 ? 2u : 1u);
+            if (rowEnd > rowFirst)
+                span(bg.bitmapBase + uint32_t(rowFirst) * rowBytes,
+                     uint32_t(rowEnd - rowFirst) * rowBytes);
         }
     }
 }
@@ -177,13 +190,17 @@ void Engine::render(Screen& out) const {
             out[i] = read16(bank + 2 * i) & kWhite;
         return;
     }
-    out.fill(palette()[0] & kWhite);
+    const uint16_t backdrop = palette()[0] & kWhite;
+    // A 16-bit bitmap at the back lays the backdrop itself, where its pixels are clear.
+    const bool bitmapFirst =
+        regs_.layers > 0 && regs_.bg[regs_.order[0]].kind == Background::Kind::Bitmap16;
+    if (!bitmapFirst) out.fill(backdrop);
     for (int i = 0; i < regs_.layers; ++i) {
         const Background& bg = regs_.bg[regs_.order[i]];
         if (bg.kind == Background::Kind::Text)
             drawText(bg, out);
         else
-            drawBitmap(bg, out);
+            drawBitmap(bg, out, i == 0 && bitmapFirst ? &backdrop : nullptr);
     }
 }
 
@@ -219,7 +236,33 @@ void Engine::drawText(const Background& bg, Screen& out) const {
     }
 }
 
-void Engine::drawBitmap(const Background& bg, Screen& out) const {
+namespace {
+
+// One screen row of 16-bit pixels: those with bit 15 set shown, the others left as they are, or
+// given `backdrop` when there is one.
+void directRow(uint16_t* __restrict row, const uint8_t* __restrict src, const uint16_t* backdrop) {
+    auto pixel = [src](int x) {
+        uint16_t c;
+        std::memcpy(&c, src + 2 * x, 2);
+        return c;
+    };
+    if (backdrop) {
+        const uint16_t under = *backdrop;
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const uint16_t c = pixel(x);
+            row[x] = (c & 0x8000) ? uint16_t(c & kWhite) : under;
+        }
+    } else {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const uint16_t c = pixel(x);
+            row[x] = (c & 0x8000) ? uint16_t(c & kWhite) : row[x];
+        }
+    }
+}
+
+}  // namespace
+
+void Engine::drawBitmap(const Background& bg, Screen& out, const uint16_t* backdrop) const {
     const uint16_t* pal = palette();
     const bool direct = bg.kind == Background::Kind::Bitmap16;
     const int bytesPerPixel = direct ? 2 : 1;
@@ -237,10 +280,7 @@ void Engine::drawBitmap(const Background& bg, Screen& out) const {
                 memory_.background(index_, start + (kScreenWidth - 1) * bytesPerPixel);
             if (first && last == first + (kScreenWidth - 1) * bytesPerPixel) {
                 if (direct) {
-                    uint16_t src[kScreenWidth];
-                    std::memcpy(src, first, sizeof src);
-                    for (int x = 0; x < kScreenWidth; ++x)
-                        row[x] = (src[x] & 0x8000) ? uint16_t(src[x] & kWhite) : row[x];
+                    directRow(row, first, backdrop);
                 } else {
                     for (int x = 0; x < kScreenWidth; ++x)
                         if (first[x]) row[x] = pal[first[x]] & kWhite;
@@ -248,6 +288,7 @@ void Engine::drawBitmap(const Background& bg, Screen& out) const {
                 continue;
             }
         }
+        if (backdrop) std::fill(row, row + kScreenWidth, *backdrop);
         for (int x = 0; x < kScreenWidth; ++x, sx += bg.pa, sy += bg.pc) {
             int32_t tx = sx >> 8, ty = sy >> 8;
             if (bg.wrap) {

@@ -66,7 +66,8 @@ private:
     void watchWhatIsRead();
     void render(Screen& out) const;
     void drawText(const Background& bg, Screen& out) const;
-    void drawBitmap(const Background& bg, Screen& out) const;
+    // `backdrop`: the layer is the first painted and lays the backdrop under its clear pixels.
+    void drawBitmap(const Background& bg, Screen& out, const uint16_t* backdrop) const;
     const uint16_t* palette() const;
 
     int index_;

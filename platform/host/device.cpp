@@ -105,15 +105,7 @@ void DeviceImpl::advance(uint64_t cycles) {
     cycle_ = target;
 }
 
-void DeviceImpl::spend(uint32_t cycles) {
-    lastRead_ = 0;
-    // Interrupt requests change only as a line starts or a register is written: work that ends
-    // within the current line just moves the clock.
-    const uint64_t target = cycle_ + cycles;
-    if (target / regs::kCyclesPerLine == cycle_ / regs::kCyclesPerLine) {
-        cycle_ = target;
-        return;
-    }
+void DeviceImpl::spendAcrossLines(uint32_t cycles) {
     advance(cycles);
     serviceInterrupts();
 }
@@ -294,11 +286,6 @@ bool DeviceImpl::changed(Panel panel) {
     Shown& s = shown_[int(panel)];
     s.tracked = true;
     return !s.known || compositor_.generation(panel == Panel::Upper) != s.before;
-}
-
-DeviceImpl& model() {
-    static DeviceImpl impl;
-    return impl;
 }
 
 // ---- The public face ------------------------------------------------------------------------

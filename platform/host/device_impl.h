@@ -23,7 +23,18 @@ public:
 
     uint32_t read(uint32_t addr, int size);
     void write(uint32_t addr, uint32_t value, int size);
-    void spend(uint32_t cycles);
+    // Inline, as the drawing layer charges its work a pixel at a time.
+    void spend(uint32_t cycles) {
+        lastRead_ = 0;
+        // Interrupt requests change only as a line starts or a register is written: work that
+        // ends within the current line just moves the clock.
+        const uint64_t target = cycle_ + cycles;
+        if (target / regs::kCyclesPerLine == cycle_ / regs::kCyclesPerLine) {
+            cycle_ = target;
+            return;
+        }
+        spendAcrossLines(cycles);
+    }
     void waitForVBlank();
     void setIrqHandler(void (*handler)()) { irqHandler_ = handler; }
     volatile uint32_t& biosIrqFlags() { return biosFlags_; }
@@ -42,6 +53,7 @@ private:
     uint32_t io(uint32_t offset, int size) const;
     void setIo(uint32_t offset, uint32_t value, int size);
     void advance(uint64_t cycles);
+    void spendAcrossLines(uint32_t cycles);
     void lineStarts(unsigned line);
     void publishCompanion();
     void afterWrite(uint32_t addr, int size);
@@ -78,6 +90,9 @@ private:
 };
 
 // The one model of this process.
-DeviceImpl& model();
+inline DeviceImpl& model() {
+    static DeviceImpl impl;
+    return impl;
+}
 
 }  // namespace nds

@@ -62,13 +62,13 @@ void WriteWatch::addHot(int watcher, int page, int copy) {
     hotFor_[page] |= uint8_t(1u << watcher);
 }
 
-void WriteWatch::watch(int watcher, uint32_t address, uint32_t size) {
+void WriteWatch::watch(int watcher, uint32_t address, uint32_t size, bool compare) {
     if (size == 0 || address < kBase || address + size > kEnd) return;
     const uint8_t bit = uint8_t(1u << watcher);
     const int first = int((address - kBase) / kPageSize);
     const int end = int((address + size - 1 - kBase) / kPageSize) + 1;
     ranges_[watcher].push_back({first, end});
-    if (!guarded_) {
+    if (compare || !guarded_) {
         for (int p = first; p < end; ++p) {
             if (hotFor_[p] & bit) continue;
             watchers_[p] |= bit;

@@ -26,7 +26,8 @@ public:
 
     // Watches the pages of [address, address + size) for `watcher`; each must be memory that
     // is mapped readable and writable (the palettes or a mapped bank's view).
-    void watch(int watcher, uint32_t address, uint32_t size);
+    // With `compare`, the pages are compared with copies from the start instead.
+    void watch(int watcher, uint32_t address, uint32_t size, bool compare = false);
     // Drops every page of `watcher` and what was noted of them; pages no one else watches
     // become writable again without faults.
     void unwatchAll(int watcher);
