@@ -9,10 +9,11 @@ package of each, and fails naming a package that is neither on setup.sh's test l
 in by one on it, nor part of Debian's base system. Files of no package are fine in the source
 tree and the build directories, and reported elsewhere.
 
-    scripts/check-packages.py [--without PKG]... [--verbose] [BUILD_DIR...]
+    scripts/check-packages.py [--play] [--without PKG]... [--verbose] [BUILD_DIR...]
 
 BUILD_DIR defaults to build, build-cart and build-asan; --without takes a package off the list,
-to show what would be missing without it.
+to show what would be missing without it. --play checks setup.sh's play list instead, against
+what building the two programs scripts/play.sh builds reads (in build, by default).
 """
 import argparse
 import ast
@@ -29,6 +30,9 @@ import tempfile
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 DEFAULT_BUILDS = ["build", "build-cart", "build-asan"]
+# What scripts/play.sh builds, and where.
+PLAY_BUILD = "build"
+PLAY_TARGETS = ["host/desktop/plinthwaveorchid", "plinthwaveorchid-headless"]
 # The programs a compiler driver starts and the files it reads besides the sources.
 DRIVER_PROGRAMS = ["cc1", "cc1plus", "collect2", "as", "ld", "lto-wrapper"]
 DRIVER_FILES = ["specs", "liblto_plugin.so"]
@@ -57,24 +61,30 @@ def run(argv, cwd=None, check=True):
 
 # ---- what the builds read --------------------------------------------------------------------
 
-def compiler_inputs(build):
-    """The files the compilers read, from ninja's record of each compile's dependencies."""
-    out = run(["ninja", "-C", build, "-t", "deps"]).stdout
+def compiler_inputs(build, targets):
+    """The files the compilers read, from ninja's record of each compile's dependencies: of
+    every compile, or of those that go into `targets`."""
+    objects = []
+    if targets:
+        inputs = run(["ninja", "-C", build, "-t", "inputs"] + targets).stdout.split()
+        objects = [i for i in inputs if i.endswith((".o", ".obj"))]
+    out = run(["ninja", "-C", build, "-t", "deps"] + objects).stdout
     return {os.path.join(build, line.strip()) for line in out.splitlines()
             if line.startswith("    ")}
 
 
-def link_commands(build):
-    """The link command of each program and shared library, as ninja runs it."""
-    targets = run(["ninja", "-C", build, "-t", "targets", "all"]).stdout
-    commands = set()
-    for line in targets.splitlines():
-        target, _, rule = line.rpartition(": ")
+def link_commands(build, targets):
+    """The link command of each program and shared library (or of `targets`), as ninja runs it."""
+    if not targets:
+        listed = run(["ninja", "-C", build, "-t", "targets", "all"]).stdout.splitlines()
         # Only what the build has made: a program left out of the default build is not linked.
-        if LINK_RULE.search(rule) and os.path.exists(os.path.join(build, target)):
-            command = run(["ninja", "-C", build, "-t", "commands", "-s", target]).stdout.strip()
-            # CMake wraps the link as ": && LINK && :", with any steps after it also joined by &&.
-            commands.add(command.split(" && ")[1])
+        targets = [t for t, _, rule in (line.rpartition(": ") for line in listed)
+                   if LINK_RULE.search(rule) and os.path.exists(os.path.join(build, t))]
+    commands = set()
+    for target in targets:
+        command = run(["ninja", "-C", build, "-t", "commands", "-s", target]).stdout.strip()
+        # CMake wraps the link as ": && LINK && :", with any steps after it also joined by &&.
+        commands.add(command.split(" && ")[1])
     return commands
 
 
@@ -327,8 +337,8 @@ def reverse_dependers(package):
 
 # ---- the check -------------------------------------------------------------------------------
 
-def listed_packages(without):
-    out = run([os.path.join(SOURCE, "scripts", "setup.sh"), "--list", "test"]).stdout
+def listed_packages(which, without):
+    out = run([os.path.join(SOURCE, "scripts", "setup.sh"), "--list", which]).stdout
     listed = set(out.split())
     unknown = set(without) - listed
     if unknown:
@@ -341,8 +351,12 @@ def main():
     parser.add_argument("builds", nargs="*", metavar="BUILD_DIR")
     parser.add_argument("--without", action="append", default=[], metavar="PKG")
     parser.add_argument("--verbose", action="store_true", help="list every file and its package")
+    parser.add_argument("--play", action="store_true",
+                        help="check the play list against what building the programs to play reads")
     args = parser.parse_args()
-    builds = [os.path.realpath(os.path.join(SOURCE, b)) for b in args.builds or DEFAULT_BUILDS]
+    targets = PLAY_TARGETS if args.play else []
+    default = [PLAY_BUILD] if args.play else DEFAULT_BUILDS
+    builds = [os.path.realpath(os.path.join(SOURCE, b)) for b in args.builds or default]
     for build in builds:
         if not os.path.isfile(os.path.join(build, "build.ninja")):
             sys.exit("check-packages: %s is not a configured build directory" % build)
@@ -359,16 +373,17 @@ def main():
         jobs = []
         for build in builds:
             name = os.path.basename(build)
-            note(compiler_inputs(build), "compiling in " + name)
+            note(compiler_inputs(build, targets), "compiling in " + name)
             note(toolchain_files(build), "run or read by the build in " + name)
-            for i, command in enumerate(sorted(link_commands(build))):
+            for i, command in enumerate(sorted(link_commands(build, targets))):
                 place = os.path.join(scratch, "%s-%d" % (name, i))
                 os.mkdir(place)
                 jobs.append((name, pool.submit(linker_inputs, build, command, place)))
         for name, job in jobs:
             note(job.result(), "linking in " + name)
-    for program, where in test_programs(builds).items():
-        note([program], "started by " + where)
+    if not args.play:
+        for program, where in test_programs(builds).items():
+            note([program], "started by " + where)
     programs = [f for f in reasons if os.access(f, os.X_OK) and not f.endswith(".a")]
     note(loaded_libraries(programs), "loaded by a program of the build or tests")
 
@@ -376,7 +391,8 @@ def main():
     outside = sorted(f for f in reasons
                      if not any(f == d or f.startswith(d + "/") for d in ours))
     owned = owners(outside)
-    allowed = pulled_in(listed_packages(args.without) | base_system())
+    which = "play" if args.play else "test"
+    allowed = pulled_in(listed_packages(which, args.without) | base_system())
 
     missing = {}
     unowned = []
@@ -395,7 +411,8 @@ def main():
     for f in unowned:
         print("check-packages: %s (%s) belongs to no package" % (f, reasons[f]))
     for package, files in sorted(missing.items()):
-        print("check-packages: %s is needed but not installed by scripts/setup.sh" % package)
+        print("check-packages: %s is needed but not installed by scripts/setup.sh %s"
+              % (package, which))
         for f in files[:3]:
             print("    %s (%s)" % (f, reasons[f]))
         comes_with = reverse_dependers(package)

@@ -13,6 +13,7 @@ for preset in host cartridge asan; do
     cmake --build --preset "$preset"
 done
 scripts/check-packages.py build build-cart build-asan
+scripts/check-packages.py --play build
 # The sanitizer build of the whole suite (ASan + UBSan), then the plain one with the emulator.
 ctest --preset asan -j "$(nproc)" -E '^emulator\.'
 ctest --test-dir build --output-on-failure -j "$(nproc)"
