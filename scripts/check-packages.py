@@ -17,9 +17,9 @@ what building the two programs scripts/play.sh builds reads (in build, by defaul
 """
 import argparse
 import ast
-import json
 import concurrent.futures
 import glob
+import json
 import os
 import re
 import shlex
@@ -40,7 +40,6 @@ DRIVER_FILES = ["specs", "liblto_plugin.so"]
 # PATH (in /usr/local, a home directory) would not be there.
 DEBIAN_PATH = "/usr/sbin:/usr/bin:/sbin:/bin:/usr/games"
 LINK_RULE = re.compile(r"_(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)_LINKER_")
-WORD = re.compile(r"[\w./+-]+")
 # A word where a shell command line starts: at the start of a line or after a separator, a
 # keyword, an assignment or a program that runs the next word (with its options).
 SHELL_COMMAND = re.compile(
@@ -130,13 +129,14 @@ def toolchain_files(build):
     files = {path for name, path in found if path in rules and os.path.isfile(path)}
     for driver in drivers:
         files.add(driver)
+        # A driver that does not answer these (a wrapper around another compiler) is skipped.
         for program in DRIVER_PROGRAMS:
-            path = run([driver, "-print-prog-name=" + program]).stdout.strip()
-            found = path if os.path.isabs(path) else shutil.which(path, path=DEBIAN_PATH)
-            if found and os.path.isfile(found):
-                files.add(found)
+            name = run([driver, "-print-prog-name=" + program], check=False).stdout.strip()
+            path = name if os.path.isabs(name) else shutil.which(name, path=DEBIAN_PATH)
+            if path and os.path.isfile(path):
+                files.add(path)
         for name in DRIVER_FILES:
-            path = run([driver, "-print-file-name=" + name]).stdout.strip()
+            path = run([driver, "-print-file-name=" + name], check=False).stdout.strip()
             if os.path.isabs(path) and os.path.isfile(path):
                 files.add(path)
     return files
@@ -211,8 +211,8 @@ def test_scripts():
     scripts = [test_command] + [os.path.join(SOURCE, n) for n in sorted(named)
                                 if os.path.isfile(os.path.join(SOURCE, n))]
     for root, dirs, names in os.walk(os.path.join(SOURCE, "tests")):
-        scripts += [os.path.join(root, n) for n in names
-                    if n.endswith((".sh", ".py"))]
+        dirs[:] = [d for d in dirs if d != "node_modules"]  # installed by npm, not ours
+        scripts += [os.path.join(root, n) for n in names if n.endswith((".sh", ".py"))]
     return scripts
 
 
