@@ -4,7 +4,7 @@
 Lists every file the compilers and linkers read in the host, cartridge and sanitizer builds (the
 compilers' dependency records, each program relinked with the linker tracing the files it opens,
 the toolchains' own programs and the libraries they load) and every program the tests start
-(the commands CTest runs, and the programs named in the tests' scripts), finds the Debian
+(the commands CTest runs, and the programs named in the tests' scripts and sources), finds the Debian
 package of each, and fails naming a package that is neither on setup.sh's test list, nor pulled
 in by one on it, nor part of Debian's base system. Files of no package are fine in the source
 tree and the build directories, and reported elsewhere.
@@ -48,6 +48,8 @@ SHELL_COMMAND = re.compile(
     r"|xargs(?:\s+-\S+)*|[A-Za-z_]\w*=\S*)\s+)*"
     r"([\w./+-]+)")
 PROGRAM_NAME = re.compile(r"[A-Za-z][\w.+-]*")
+# In a C++ test, a program is named as the first string of a braced list: an argument list.
+CXX_ARGUMENT_LIST = re.compile(r'\{\s*"([A-Za-z][\w.+-]*)"')
 RUNNING_CALLS = {"run", "Popen", "call", "check_call", "check_output", "system", "getoutput"}
 
 
@@ -186,6 +188,8 @@ def script_words(path):
         words += lines[0][2:].split()
     if path.endswith(".py"):
         words += python_program_words(ast.parse(text, path))
+    elif path.endswith(".cpp"):
+        words += CXX_ARGUMENT_LIST.findall(text)
     else:
         for line in lines:
             code = re.sub(r"(^|\s)#.*", "", line)
@@ -212,7 +216,7 @@ def test_scripts():
                                 if os.path.isfile(os.path.join(SOURCE, n))]
     for root, dirs, names in os.walk(os.path.join(SOURCE, "tests")):
         dirs[:] = [d for d in dirs if d != "node_modules"]  # installed by npm, not ours
-        scripts += [os.path.join(root, n) for n in names if n.endswith((".sh", ".py"))]
+        scripts += [os.path.join(root, n) for n in names if n.endswith((".sh", ".py", ".cpp"))]
     return scripts
 
 
