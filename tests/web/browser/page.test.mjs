@@ -331,3 +331,29 @@ test('the real rate over 5 s (reported, not checked)', async (t) => {
   console.log(`real rate over 5 s: ${rate.toFixed(2)} refreshes a second`);
   await page.close();
 });
+
+test('keys remapped in the help panel work and are kept for the next visit', async () => {
+  const page = await open();
+  await page.evaluate(() => localStorage.clear());
+  await page.keyboard.press('KeyH');
+  assert.equal(await page.$eval('#help', (e) => e.hidden), false, 'H shows the help');
+  const row = (name) => page.$$eval('#keys tr', (rows, name) =>
+    rows.map((r) => [r.cells[0].textContent, r.cells[1].textContent]).find((r) => r[0] === name),
+  name);
+  assert.deepEqual(await row('RIGHT'), ['RIGHT', 'ArrowRight']);
+  const change = await page.$$('#keys tr button');
+  const names = await page.$$eval('#keys tr', (rows) => rows.map((r) => r.cells[0].textContent));
+  await change[names.indexOf('RIGHT')].click();
+  await page.keyboard.press('KeyD');
+  assert.deepEqual(await row('RIGHT'), ['RIGHT', 'KeyD']);
+  await page.keyboard.press('KeyH');
+  await toField(page);
+  await expectMove(page, () => page.keyboard.down('KeyD'), () => page.keyboard.up('KeyD'));
+  await page.close();
+
+  const again = await open();
+  assert.deepEqual(await again.$$eval('#keys tr', (rows) => rows.map((r) => r.cells[1].textContent)
+    .filter((k) => k === 'KeyD')), ['KeyD'], 'the browser kept the new key');
+  await again.evaluate(() => localStorage.clear());
+  await again.close();
+});
