@@ -123,4 +123,19 @@ TEST(DeviceStores, AMapPrintedEveryFrameShowsEachStore) {
     }
 }
 
+// The watch takes only the faults of the pages it protects: a store where no bank is mapped is
+// still the program's fault, with the watch's pages protected around it.
+TEST(DeviceStoresDeathTest, AStoreWhereNoBankIsMappedStillFaults) {
+    auto& device = nds::Device::get();
+    device.reset();
+    REG_POWCNT1 = 0x820F;
+    vramSetBankC(VRAM_C_SUB_BG);
+    videoSetModeSub(0x10100);
+    REG_BG0CNT_SUB = 0x1F00;
+    device.lower();  // the console's map, tiles and palette now watched
+    EXPECT_DEATH(*at(0x06000000) = 0x7FFF, "");
+    at(kConsoleMap)[0] = 0xF001;  // a watched page takes the store
+    EXPECT_EQ(at(kConsoleMap)[0], 0xF001);
+}
+
 }  // namespace
