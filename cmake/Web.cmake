@@ -10,7 +10,10 @@
 # all start at 0x08000000, clear of them. The program runs on a fiber of its own (Asyncify).
 # The preset compiles everything with bulk memory copies and SIMD, which every browser that runs
 # WebAssembly well has (the model copies and compares whole screens and background memories);
-# the link takes them too.
+# the link takes them too. It also keeps printf a call of printf (host/web/printf.c): this
+# compiler otherwise turns a printf without floating-point arguments into iprintf, which here is
+# the platform's console (nds.h), and the front ends' and tests' output went to the device's
+# lower screen.
 set(PWO_WEB_LINK_OPTIONS
     -mbulk-memory -msimd128
     -sGLOBAL_BASE=0x08000000
@@ -24,7 +27,8 @@ set(PWO_WEB_NODE_OPTIONS ${PWO_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=
 add_library(web_frontend STATIC
     ${PWO_FRONTEND_SOURCES}
     host/desktop/transcript.cpp
-    host/web/memcmp.c)
+    host/web/memcmp.c
+    host/web/printf.c)
 target_include_directories(web_frontend PUBLIC host/common host/desktop)
 target_link_libraries(web_frontend PUBLIC game nds_host)
 

@@ -28,18 +28,26 @@ uint8_t* Banks::bank(int index) const {
 
 void Banks::place(const uint32_t addresses[kCount]) {
     State& s = *state_;
-    // Every bank that moves goes back to its buffer first, so that one bank taking another's
-    // old place finds it already saved.
+    // Banks mapped at the same address overlap; the last one shows there, as where the native
+    // build maps pages, and the others keep their contents in their buffers.
+    uint32_t shown[kCount];
     for (int i = 0; i < kCount; ++i) {
-        if (s.placed[i] == addresses[i] || s.placed[i] == 0) continue;
+        shown[i] = addresses[i];
+        for (int j = i + 1; j < kCount; ++j)
+            if (addresses[j] == addresses[i]) shown[i] = 0;
+    }
+    // Every bank that moves goes back to its buffer first: until then its address holds its
+    // contents, as each address holds one bank's at a time.
+    for (int i = 0; i < kCount; ++i) {
+        if (s.placed[i] == shown[i] || s.placed[i] == 0) continue;
         std::memcpy(s.stored[i].data(), bank(i), regs::kVramBankSize);
         s.placed[i] = 0;
     }
     for (int i = 0; i < kCount; ++i) {
-        if (s.placed[i] == addresses[i]) continue;
-        std::memcpy(reinterpret_cast<void*>(uintptr_t{addresses[i]}), s.stored[i].data(),
+        if (s.placed[i] == shown[i]) continue;
+        std::memcpy(reinterpret_cast<void*>(uintptr_t{shown[i]}), s.stored[i].data(),
                     regs::kVramBankSize);
-        s.placed[i] = addresses[i];
+        s.placed[i] = shown[i];
     }
 }
 
