@@ -133,7 +133,8 @@ TEST(DeviceStoresDeathTest, AStoreWhereNoBankIsMappedStillFaults) {
     videoSetModeSub(0x10100);
     REG_BG0CNT_SUB = 0x1F00;
     device.lower();  // the console's map, tiles and palette now watched
-    EXPECT_DEATH(*at(0x06000000) = 0x7FFF, "");
+    // Where memory cannot fault (the WebAssembly build), there is nothing to check.
+    EXPECT_DEATH_IF_SUPPORTED(*at(0x06000000) = 0x7FFF, "");
     at(kConsoleMap)[0] = 0xF001;  // a watched page takes the store
     EXPECT_EQ(at(kConsoleMap)[0], 0xF001);
 }
