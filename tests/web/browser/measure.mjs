@@ -28,20 +28,29 @@ for (const name of [...loaded, 'plinthwaveorchid-offline.html']) {
 }
 console.log(`| everything the page loads | ${raw} | ${kib(raw)} | ${kib(zipped)} |\n`);
 
-// ---- The browser's processes' CPU time, in seconds ------------------------------------------------
+// ---- The browser's processes' CPU time ------------------------------------------------------
 const HZ = 100;  // clock ticks a second, as /proc counts them
-function cpuSeconds(root) {
-  const parents = new Map();
+// Each process of the browser (`root` and everything below it) with its CPU time so far, in ticks.
+function cpuTicks(root) {
+  const procs = new Map();
   for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(+pid, { ppid: +fields[1], ticks: +fields[11] + +fields[12] });
+      procs.set(+pid, { ppid: +fields[1], ticks: +fields[11] + +fields[12] });
     } catch { /* gone */ }
   }
+  const within = (pid) => {
+    for (let p = pid; p > 1; p = procs.get(p)?.ppid ?? 0) if (p === root) return true;
+    return false;
+  };
+  return new Map([...procs].filter(([pid]) => within(pid)).map(([pid, p]) => [pid, p.ticks]));
+}
+// Seconds of CPU the browser's processes used between two readings; a process that ended in
+// between counts for nothing (its last reading is lost with it).
+function cpuBetween(before, after) {
   let ticks = 0;
-  const within = (pid) => { for (let p = pid; p > 1; p = parents.get(p)?.ppid ?? 0) if (p === root) return true; return false; };
-  for (const [pid, info] of parents) if (within(pid)) ticks += info.ticks;
+  for (const [pid, t] of after) ticks += t - (before.get(pid) ?? 0);
   return ticks / HZ;
 }
 
@@ -80,13 +89,13 @@ const rate = await page.evaluate(async () => {
 console.log(`real rate over 5 s: ${rate.toFixed(2)} refreshes a second\n`);
 
 async function cpu(name, during, on = page) {
-  const m0 = await on.metrics(), c0 = cpuSeconds(root), w0 = Date.now();
+  const m0 = await on.metrics(), c0 = cpuTicks(root), w0 = Date.now();
   await during(10000);
-  const m1 = await on.metrics(), c1 = cpuSeconds(root), w1 = Date.now();
+  const m1 = await on.metrics(), c1 = cpuTicks(root), w1 = Date.now();
   const wall = (w1 - w0) / 1000;
   const task = (m1.TaskDuration - m0.TaskDuration) / wall;
   const script = (m1.ScriptDuration - m0.ScriptDuration) / wall;
-  const all = (c1 - c0) / wall;
+  const all = cpuBetween(c0, c1) / wall;
   const share = (x) => `${(100 * x).toFixed(1)}%`;
   console.log(`| ${name} | ${share(task)} | ${share(script)} | ${share(all)} |`);
 }
@@ -106,6 +115,7 @@ await cpu('walking (arrow keys held, left and right in turn)', async (ms) => {
   }
 });
 await page.close();
+await sleep(1000);  // the closed page's process gone
 // What any page that draws by animation frames costs here, with nothing in its frames.
 const blank = await browser.newPage();
 await blank.setContent('<canvas width="256" height="384"></canvas>');
