@@ -166,9 +166,98 @@ if (!clock) {
   clock = [now.getHours(), now.getMinutes(), now.getSeconds()];
 }
 const clockText = clock.map(pad2).join(':');
+
+// ---- Replaying a round ------------------------------------------------------------------------
+// The page notes the keys of every refresh since power-on, as changes. A round begins when START
+// is let go (on the title page, and on the found-kitten picture, where it lays out the next
+// round): the page's link powers on at the same time of day and replays the keys up to there,
+// as fast as it can, so that the game is where it was at that moment.
+const MOST_REPLAYED = 5000000;   // refreshes a link may replay: about a day of play
+const REPLAY_PER_FRAME = 3000;   // refreshes replayed in one animation frame
+const changes = [];              // [refresh, keys], in order
+let lastKeys = 0;
 const replay = $('replay');
-replay.href = `?clock=${clockText}`;
-replay.title = `Plays this round again: the field laid out at ${clockText}`;
+
+function encodeChanges(list) {
+  const bytes = [];
+  const varint = (n) => {
+    for (; n >= 128; n = Math.floor(n / 128)) bytes.push((n % 128) | 128);
+    bytes.push(n);
+  };
+  let at = 0;
+  for (const [refresh, keys] of list) {
+    varint(refresh - at);
+    varint(keys);
+    at = refresh;
+  }
+  let text = '';
+  for (const b of bytes) text += String.fromCharCode(b);
+  return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+// The changes of a link, or null when it is not one this page wrote.
+function decodeChanges(text) {
+  let bytes;
+  try {
+    bytes = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  } catch {
+    return null;
+  }
+  let i = 0;
+  const varint = () => {
+    let n = 0;
+    for (let scale = 1; i < bytes.length && scale < 2 ** 35; scale *= 128) {
+      const b = bytes.charCodeAt(i++);
+      n += (b & 127) * scale;
+      if (b < 128) return n;
+    }
+    return -1;
+  };
+  const list = [];
+  for (let at = 0; i < bytes.length;) {
+    const delta = varint(), keys = varint();
+    if (delta < 0 || keys < 0 || keys > 0xFFF || (list.length && delta === 0)) return null;
+    at += delta;
+    if (at > MOST_REPLAYED) return null;
+    list.push([at, keys]);
+  }
+  return list;
+}
+
+function showReplayLink(upTo) {
+  replay.href = upTo === 0 ? `?clock=${clockText}`
+                           : `?clock=${clockText}&keys=${encodeChanges(changes)}&to=${upTo}`;
+  replay.title = `Plays this round again: the field laid out after the game started at ${clockText}`;
+}
+showReplayLink(0);
+
+// Notes the keys of refresh `refresh`.
+function note(refresh, keys) {
+  if (keys === lastKeys) return;
+  const startLetGo = (lastKeys & BUTTONS.START) && !(keys & BUTTONS.START);
+  if (startLetGo) showReplayLink(refresh);
+  changes.push([refresh, keys]);
+  lastKeys = keys;
+}
+
+// What the address asks to replay: the changes and the refresh to replay to.
+let replaying = null;
+{
+  const params = new URLSearchParams(location.search);
+  if (params.has('keys') && parseClock(asked)) {
+    const list = decodeChanges(params.get('keys'));
+    const to = Number(params.get('to'));
+    if (!list || !Number.isInteger(to) || to < 0 || to > MOST_REPLAYED) {
+      $('status').textContent = 'The replay in the address is not one this page wrote; playing afresh';
+    } else {
+      replaying = { list, to, next: 0, keys: 0 };
+    }
+  }
+}
+function replayedKeys(refresh) {
+  const r = replaying;
+  while (r.next < r.list.length && r.list[r.next][0] <= refresh) r.keys = r.list[r.next++][1];
+  return r.keys;
+}
 
 // ---- Showing the screens ------------------------------------------------------------------------
 let game = null;
@@ -207,9 +296,14 @@ function present(which) {
 }
 
 let firstFrame = true;
-function runRefreshes(count) {
+const liveKeys = () => held | tapped | touchMask() | gamepadMask();
+// Runs `count` refreshes with the keys `keysAt` gives for each.
+function runRefreshes(count, keysAt = liveKeys) {
   for (let i = 0; i < count; ++i) {
-    game._pwo_run_frame(held | tapped | touchMask() | gamepadMask());
+    const refresh = game._pwo_refreshes();
+    const keys = keysAt(refresh);
+    note(refresh, keys);
+    game._pwo_run_frame(keys);
     if (tapLeft > 0 && --tapLeft === 0) tapped = 0;
     const said = game._pwo_description();
     if (said) $('said').textContent = game.UTF8ToString(said);
@@ -235,6 +329,16 @@ function frame(time) {
   if (!game || document.hidden) {
     base = null;
     return;
+  }
+  if (replaying) {
+    const left = replaying.to - game._pwo_refreshes();
+    if (left > 0) {
+      $('status').textContent = `Replaying the round: ${left} refreshes to go`;
+      runRefreshes(Math.min(left, REPLAY_PER_FRAME), replayedKeys);
+      return;
+    }
+    replaying = null;
+    $('status').textContent = '';
   }
   if (base === null) {
     base = time;

@@ -49,13 +49,16 @@ async function open(query = `?clock=${CLOCK}`, viewport = { width: 1024, height:
   return page;
 }
 
-// Runs the page for `refreshes` refreshes at 60 Hz of its clock.
-async function run(page, refreshes) {
-  const target = (await page.evaluate(() => window.plinthwaveorchid.refreshes())) + refreshes;
+// Runs the page at 60 Hz of its clock until it has run `target` refreshes since power-on.
+async function runTo(page, target) {
   while ((await page.evaluate(() => window.plinthwaveorchid.refreshes())) < target) {
     await frames(page, page.now, FRAME, 1);
     page.now += FRAME;
   }
+}
+// Runs the page for `refreshes` more refreshes.
+async function run(page, refreshes) {
+  await runTo(page, (await page.evaluate(() => window.plinthwaveorchid.refreshes())) + refreshes);
 }
 
 // The 8 x 8 cell of the field at column x, row y (the field starts on the upper screen's second
@@ -76,6 +79,9 @@ function layoutOf(page) {
              crisp: getComputedStyle(c).imageRendering === 'pixelated' };
   });
 }
+// The field: the upper screen below its title row, as RGBA bytes.
+const field = (page) => page.evaluate(() =>
+  Array.from(document.getElementById('screens').getContext('2d').getImageData(0, 8, 256, 184).data));
 const lit = (pixels) => pixels.some((v, i) => i % 4 !== 3 && v > 0);
 
 // The title page, START, and the field of the first round.
@@ -225,18 +231,17 @@ test('the page keeps the device rate at 60, 120 and 144 Hz, and after a stall', 
 });
 
 test('the clock link replays the round', async () => {
+  // On the title page the link names the time of day only.
   const first = await open('');
-  await toField(first);
-  const field = await first.evaluate(() =>
-    Array.from(document.getElementById('screens').getContext('2d').getImageData(0, 8, 256, 184).data));
+  await run(first, 10);
   const link = await first.$eval('#replay', (a) => a.href);
   assert.match(link, /\?clock=\d\d:\d\d:\d\d$/);
+  await toField(first);
+  const shown = await field(first);
   const again = await open(new URL(link).search);
   await toField(again);
-  const replayed = await again.evaluate(() =>
-    Array.from(document.getElementById('screens').getContext('2d').getImageData(0, 8, 256, 184).data));
-  assert.ok(field.some((v, i) => i % 4 !== 3 && v > 0), 'a field is shown');
-  assert.deepEqual(replayed, field);
+  assert.ok(shown.some((v, i) => i % 4 !== 3 && v > 0), 'a field is shown');
+  assert.deepEqual(await field(again), shown);
   await first.close();
   await again.close();
 });
@@ -356,4 +361,52 @@ test('keys remapped in the help panel work and are kept for the next visit', asy
     .filter((k) => k === 'KeyD')), ['KeyD'], 'the browser kept the new key');
   await again.evaluate(() => localStorage.clear());
   await again.close();
+});
+
+// find-kitten.keys by keyboard, from the field of the first round: into item 1, into the kitten,
+// the found-kitten scene, and START for the next round.
+async function findTheKitten(page) {
+  const steps = [['ArrowUp', 'ArrowRight'], ['KeyS', 'KeyX'], ['ArrowUp', 'ArrowRight'],
+                 ['KeyS', 'ArrowRight'], ['ArrowUp', 'KeyX'], ['ArrowUp', 'ArrowRight'],
+                 ['ArrowRight'], ['KeyX'], ['ArrowLeft'], ['KeyA']];
+  for (const keys of steps) {
+    for (const k of keys) await page.keyboard.down(k);
+    await run(page, 4);
+    for (const k of keys) await page.keyboard.up(k);
+    await run(page, 4);
+  }
+  await run(page, 180);
+  await page.keyboard.down('Enter');
+  await run(page, 4);
+  await page.keyboard.up('Enter');
+  await run(page, 30);
+}
+
+test('after the kitten, the link replays the next round', async () => {
+  const page = await open();
+  await toField(page);
+  const first = await field(page);
+  await findTheKitten(page);
+  const second = await field(page);
+  assert.notDeepEqual(second, first, 'a new field is laid out');
+  const link = await page.$eval('#replay', (a) => a.href);
+  assert.match(link, /\?clock=12:34:56&keys=[\w-]+&to=\d+$/);
+  const shownAt = await page.evaluate(() => window.plinthwaveorchid.refreshes());
+
+  const again = await open(new URL(link).search);
+  // The replay runs ahead of the clock, then the page plays on from where the round began.
+  await runTo(again, shownAt);
+  assert.equal(await again.evaluate(() => window.plinthwaveorchid.refreshes()), shownAt);
+  assert.deepEqual(await field(again), second);
+  assert.deepEqual(again.errors, []);
+  await page.close();
+  await again.close();
+});
+
+test('a replay the page did not write is refused, and the game starts afresh', async () => {
+  const page = await open(`?clock=${CLOCK}&keys=%%%&to=5`);
+  await run(page, 10);
+  assert.match(await page.$eval('#status', (e) => e.textContent), /not one this page wrote/);
+  assert.equal(await page.evaluate(() => window.plinthwaveorchid.refreshes()), 10);
+  await page.close();
 });
