@@ -1,6 +1,7 @@
 // The headless runner: plays the game from power-on for a number of refreshes with a key script,
 // and writes both screens as PNG at chosen refreshes.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "atomic_file.h"
@@ -13,9 +14,7 @@ namespace {
 
 constexpr const char* kProgram = "plinthwaveorchid-headless";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::string error;
     const auto options = host::parseHeadlessOptions({argv + 1, argv + argc}, error);
     if (!options) return host::usageError(kProgram, error);
@@ -52,3 +51,9 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+// The status leaves through exit: in the web build, main has been unwound once by the switches
+// to the program's stack, and a value it returns no longer reaches the runtime.
+int main(int argc, char** argv) { std::exit(run(argc, argv)); }

@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "%llu refreshes played after filling the device range\n",
                  static_cast<unsigned long long>(refreshes));
-    // The calls that switched stacks have unwound main once, and its exit code does not reach
-    // node: the verdict is this line, which the test looks for.
     if (failures == 0) std::fprintf(stderr, "the device range holds nothing of the program's\n");
-    return failures == 0 ? 0 : 1;
+    // Through exit: a value returned from a main that the stack switches have unwound is lost.
+    std::exit(failures == 0 ? 0 : 1);
 }

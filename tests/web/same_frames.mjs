@@ -62,4 +62,25 @@ for (const c of cases) {
     rmSync(dir, { recursive: true, force: true });
   }
 }
+// A picture that cannot be written fails the run, on both sides alike: a folder stands where
+// the picture would go.
+{
+  const dir = mkdtempSync(join(tmpdir(), 'same-frames-'));
+  try {
+    mkdirSync(join(dir, 'refresh-4.png'));
+    const sides = [['native', native, []], ['web', node, ['--no-experimental-fetch', web]]];
+    for (const [side, program, before] of sides) {
+      let status = 0;
+      try {
+        execFileSync(program, [...before, '--refreshes', '5', '--out', dir], { stdio: 'pipe' });
+      } catch (e) {
+        status = e.status;
+      }
+      console.log(`${status === 2 ? 'exit 2' : `EXIT ${status}`}  ${side}, picture not written`);
+      if (status !== 2) ++failed;
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
 process.exit(failed ? 1 : 0);
