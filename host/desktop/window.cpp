@@ -1,8 +1,10 @@
 #include "window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "damage.h"
 #include "ndsrom.h"
 #include "window_bounds.h"
 #include "window_manager.h"
@@ -37,10 +39,37 @@ Frame frameOf(SDL_Window* window) {
     return f;
 }
 
+// Draws the window pixels `r` (within `placed`, where the whole canvas is shown) into the surface,
+// nearest neighbour: each window row is made once in the canvas's format and converted, and the
+// rows below it that show the same canvas row are copies of it.
+void drawPart(const Canvas& canvas, const Rect& placed, const Rect& r, SDL_Surface* surface,
+              std::vector<uint32_t>& row) {
+    row.resize(size_t(r.w));
+    const int bytes = surface->format->BytesPerPixel;
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    int made = -1;  // the canvas row that the window row above shows
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint8_t* out = pixels + size_t(y) * surface->pitch + size_t(r.x) * bytes;
+        const int from = sourceOf(y, placed.y, placed.h, canvas.height);
+        if (from == made) {
+            std::memcpy(out, out - surface->pitch, size_t(r.w) * bytes);
+            continue;
+        }
+        const uint32_t* in = &canvas.pixels[size_t(from) * canvas.width];
+        for (int x = 0; x < r.w; ++x)
+            row[size_t(x)] = in[sourceOf(r.x + x, placed.x, placed.w, canvas.width)];
+        SDL_ConvertPixels(r.w, 1, SDL_PIXELFORMAT_RGB888, row.data(), r.w * 4,
+                          surface->format->format, out, surface->pitch);
+        made = from;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's surface held by the processor, not a texture of a renderer in disguise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A first guess without the frame, which is known only once the window is shown; fit()
     // below takes it into account.
     const Rect area = workArea(nullptr);
@@ -55,11 +84,18 @@ std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string&
     setIcon(window);
     const Size bound = windowBound();
     SDL_SetWindowMaximumSize(window, bound.w, bound.h);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) {
-        error = SDL_GetError();
-        SDL_DestroyWindow(window);
-        return nullptr;
+    // The processor draws into the window's own surface, which goes to the display a part at a
+    // time (on X11 through shared memory). A renderer only where the video driver has no such
+    // surface: it draws the whole window at each present, which costs far more where OpenGL
+    // runs in software, as on a display without a GPU.
+    SDL_Renderer* renderer = nullptr;
+    if (!SDL_GetWindowSurface(window)) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) {
+            error = SDL_GetError();
+            SDL_DestroyWindow(window);
+            return nullptr;
+        }
     }
     SDL_SetWindowMinimumSize(window, nds::kScreenWidth, nds::kScreenHeight);
     std::unique_ptr<Window> opened(new Window(window, renderer, bound));
@@ -70,7 +106,7 @@ std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string&
 
 Window::~Window() {
     if (texture_) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
 }
 
@@ -85,6 +121,41 @@ bool Window::withinBound() {
 
 void Window::show(const Canvas& canvas) {
     if (!withinBound()) return;
+    if (renderer_)
+        showWithRenderer(canvas);
+    else
+        showOnSurface(canvas);
+}
+
+void Window::showOnSurface(const Canvas& canvas) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const Rect placed = fitRect(canvas.width, canvas.height, surface->w, surface->h);
+    const bool whole = redrawAll_ || surface != surface_ || placed != placed_ ||
+                       shown_.width != canvas.width || shown_.height != canvas.height;
+    std::vector<SDL_Rect> sent;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const std::vector<Rect> parts =
+        whole ? std::vector<Rect>{{0, 0, canvas.width, canvas.height}} : damage(shown_, canvas);
+    for (const Rect& part : parts) {
+        const Rect r = onWindow(part, placed, canvas.width, canvas.height);
+        if (r.w <= 0 || r.h <= 0) continue;
+        drawPart(canvas, placed, r, surface, row_);
+        sent.push_back({r.x, r.y, r.w, r.h});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const int failed = whole ? SDL_UpdateWindowSurface(window_)
+                       : sent.empty()
+                           ? 0
+                           : SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
+    surface_ = surface;
+    placed_ = placed;
+    shown_ = canvas;
+    redrawAll_ = failed != 0;
+}
+
+void Window::showWithRenderer(const Canvas& canvas) {
     if (!texture_ || textureW_ != canvas.width || textureH_ != canvas.height) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,

@@ -1,10 +1,13 @@
 #pragma once
 // The window: one canvas shown at a whole-number scale with nearest-neighbour pixels, black bars
-// around it when the window's shape differs, windowed or full screen.
+// around it when the window's shape differs, windowed or full screen. It draws into the window's
+// own surface where it can have one, and then only the parts of the canvas that changed since
+// the last one shown; otherwise through a renderer, the whole canvas each time.
 #include <SDL.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "layout.h"
 
@@ -24,6 +27,8 @@ public:
     // Shows a canvas (it stays up until the next one). A window that was made larger than its
     // bound (see window_bounds.h) is sized back instead, and shows the canvas at the next call.
     void show(const Canvas& canvas);
+    // The next show() draws the whole window: what it showed may be lost (exposed, resized).
+    void redrawAll() { redrawAll_ = true; }
     // Sizes the window (when it is not full screen) for a canvas of w x h: the largest whole
     // scale (at least 1) at which it fits the display's work area with the window manager's
     // frame, moved as little as needed to keep it all on that area (or to its middle).
@@ -38,10 +43,19 @@ private:
     Window(SDL_Window* window, SDL_Renderer* renderer, Size bound)
         : window_(window), renderer_(renderer), bound_(bound) {}
     bool withinBound();
+    void showOnSurface(const Canvas& canvas);
+    void showWithRenderer(const Canvas& canvas);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_;  // none when drawing into the window's surface
     Size bound_;
+    // The surface path: the surface last drawn into (a resize makes a new one), what it shows.
+    SDL_Surface* surface_ = nullptr;
+    Rect placed_{0, 0, 0, 0};
+    Canvas shown_;
+    bool redrawAll_ = true;
+    std::vector<uint32_t>
+        row_;  // one window row of a part, before conversion to the surface's format
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     int canvasW_ = 0, canvasH_ = 0;  // what the window was last fitted to

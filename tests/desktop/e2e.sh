@@ -125,6 +125,7 @@ xdotool key Left
 sleep 0.5
 tapped=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
 one_step "$still" "$tapped" -1 || fail "a tap of Left"
+window_shows "$tapped" || fail "after the tap the window does not show what F12 wrote"
 
 # F9: side by side; the window takes the new shape, the picture its native size.
 xdotool key F9
