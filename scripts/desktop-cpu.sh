@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much processor time the desktop front end takes: runs it under Xvfb for 10 s on the title
 # page and 10 s walking (arrow keys held by xdotool, left and right in turn), and reports the
-# CPU seconds of the process (user + system, from /proc/PID/stat) over the wall seconds.
+# CPU seconds of the process (user + system, from /proc/PID/stat) over the wall seconds, and
+# under each those of the display server, which puts what the window sends on the screen.
 # usage: scripts/desktop-cpu.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,32 +33,35 @@ xdotool windowfocus --sync "$window"
 sleep 1  # past start-up
 
 ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/${1:-$game_pid}/stat"; }
 now() { date +%s.%N; }
-report() {  # name, ticks before, wall time before
-    local t1 w1
-    t1=$(cpu_ticks)
-    w1=$(now)
-    awk -v n="$1" -v c="$(( t1 - $2 ))" -v k="$ticks" -v w0="$3" -v w1="$w1" 'BEGIN {
+share() {  # name, CPU ticks, wall time before, wall time after
+    awk -v n="$1" -v c="$2" -v k="$ticks" -v w0="$3" -v w1="$4" 'BEGIN {
         cpu = c / k; wall = w1 - w0
         printf "%-12s %.2f CPU s over %.2f wall s = %.2f%% of one core\n", n, cpu, wall, 100 * cpu / wall }'
 }
+report() {  # name, the game's ticks before, the display server's, wall time before
+    local t1 x1 w1
+    t1=$(cpu_ticks) x1=$(cpu_ticks "$xvfb_pid") w1=$(now)
+    share "$1" $(( t1 - $2 )) "$4" "$w1"
+    share "  (Xvfb)" $(( x1 - $3 )) "$4" "$w1"
+}
 
-t0=$(cpu_ticks) w0=$(now)
+t0=$(cpu_ticks) x0=$(cpu_ticks "$xvfb_pid") w0=$(now)
 sleep "$seconds"
-report "title page" "$t0" "$w0"
+report "title page" "$t0" "$x0" "$w0"
 
 xdotool keydown Return; sleep 0.3; xdotool keyup Return
 sleep 0.5
-t0=$(cpu_ticks) w0=$(now)
+t0=$(cpu_ticks) x0=$(cpu_ticks "$xvfb_pid") w0=$(now)
 end=$(( $(date +%s) + seconds ))
 key=Right
 while [ "$(date +%s)" -lt "$end" ]; do
     xdotool keydown "$key"; sleep 1; xdotool keyup "$key"
     [ "$key" = Right ] && key=Left || key=Right
 done
-report "walking" "$t0" "$w0"
+report "walking" "$t0" "$x0" "$w0"
 
-t0=$(cpu_ticks) w0=$(now)
+t0=$(cpu_ticks) x0=$(cpu_ticks "$xvfb_pid") w0=$(now)
 sleep "$seconds"
-report "standing" "$t0" "$w0"
+report "standing" "$t0" "$x0" "$w0"
