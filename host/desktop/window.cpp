@@ -145,10 +145,11 @@ void Window::showOnSurface(const Canvas& canvas) {
         sent.push_back({r.x, r.y, r.w, r.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const int failed = whole ? SDL_UpdateWindowSurface(window_)
-                       : sent.empty()
-                           ? 0
-                           : SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
+    int failed = 0;
+    if (whole)
+        failed = SDL_UpdateWindowSurface(window_);
+    else if (!sent.empty())
+        failed = SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
     surface_ = surface;
     placed_ = placed;
     shown_ = canvas;

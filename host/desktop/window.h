@@ -49,13 +49,13 @@ private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;  // none when drawing into the window's surface
     Size bound_;
-    // The surface path: the surface last drawn into (a resize makes a new one), what it shows.
+    // The surface path: the surface last drawn into (a resize makes a new one), where the canvas
+    // lies on it and what it shows; one window row of a part before its conversion.
     SDL_Surface* surface_ = nullptr;
     Rect placed_{0, 0, 0, 0};
     Canvas shown_;
     bool redrawAll_ = true;
-    std::vector<uint32_t>
-        row_;  // one window row of a part, before conversion to the surface's format
+    std::vector<uint32_t> row_;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     int canvasW_ = 0, canvasH_ = 0;  // what the window was last fitted to
