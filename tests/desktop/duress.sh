@@ -34,11 +34,6 @@ stop_xvfb() {
     if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     xvfb_pid=""
 }
-hold() {  # KEY SECONDS: press, hold, let go
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
-}
 game_pid=""
 stop_game() {
     if [ -n "$game_pid" ]; then
@@ -75,6 +70,7 @@ ended() {
 }
 # A recording the runner replays, with the step to the right in it.
 replays() { grep -q ' RIGHT$' "$1" && "$runner" --keys "$1" --out "$work" >/dev/null 2>&1; }
+tapped_right() { xdotool key --delay 0 Right && sleep 0.3 && replays "$1"; }
 # complete NAME DIR: the recording ends with its end line, replays, and nothing is left over.
 complete() {
     local keys=$2/session.keys
@@ -113,10 +109,10 @@ for case in "${cases[@]}"; do
     echo "case: $name"
     dir=$work/$name
     start_game "$dir"
-    hold Return 0.3
-    sleep 0.5
-    hold Right 0.08
-    until_true 20 replays "$dir/session.keys" ||
+    # START, then taps of Right (each pressed and let go in one request) until the recording on
+    # disk holds one, however long the window takes to take keys on a busy machine.
+    xdotool key --delay 0 Return
+    until_true 20 tapped_right "$dir/session.keys" ||
         fail "$name: while playing, no recording of the keys on disk: $(cat "$dir/session.keys" 2>&1)"
     [ -z "$trouble" ] || "$trouble"
     case $how in

@@ -22,11 +22,6 @@ cleanup() {
     if [ -n "${E2E_KEEP:-}" ]; then echo "e2e: kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
-hold() {  # KEY SECONDS: press, hold, let go
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
-}
 window_shows() {  # PICTURE: the window's content, scaled down, is that picture
     import -window "$window" "$work/window.png" 2>/dev/null &&
         convert "$work/window.png" -sample 256x384! "$work/window-small.png" &&
@@ -68,13 +63,30 @@ picture() {  # presses F12 and waits for one more path on stdout
     until_true 10 more_pictures_than "$count" || return 1
     tail -1 "$work/stdout"
 }
-hold Return 0.3
-sleep 1
-before=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
-# One step: held for less than the key repeat's delay (5 game frames, 167 ms).
-hold Right 0.08
-sleep 1
-after=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
+# settled_after PICTURE: F12 pictures until one differs from PICTURE and the next is the same
+# again, so that the screens are taken once what the last keys did is drawn, however long the
+# game took to get there; prints the last.
+settled_after() {
+    local last now
+    last=$1
+    for _ in $(seq 100); do
+        now=$(picture) || return 1
+        if ! same_picture "$1" "$now" && same_picture "$last" "$now"; then
+            echo "$now"
+            return 0
+        fi
+        last=$now
+    done
+    return 1
+}
+# Keys are tapped: pressed and let go in one request each (no gap between the two events), so
+# that the game sees the key for one or two refreshes whatever the machine's load, far below
+# the key repeat's delay (5 game frames); a tap shorter than a refresh still counts.
+tap() { xdotool key --delay 0 "$1"; }
+tap Return
+before=$(settled_after "$work/ref/refresh-119.png") || die "START: the round did not show"
+tap Right
+after=$(settled_after "$before") || die "Right: the screens did not change"
 
 # The robot moved one cell to the right: what changed lies in two neighbouring cells of one row
 # of the upper screen, and the robot's cell now shows one cell further on.
@@ -109,9 +121,8 @@ xdotool keyup Right
 
 # P pauses: the title bar says so and the window shows the picture darkened; P again goes on
 # and the window shows the game's picture again.
-sleep 0.5
-still=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
-window_shows "$still" || fail "the window does not show what F12 wrote"
+still=$(settled_after "$after") || die "F12 printed no path: $(cat "$work/stderr")"
+until_true 5 window_shows "$still" || fail "the window does not show what F12 wrote"
 xdotool key p
 until_true 5 sh -c "xdotool getwindowname $window | grep -q paused" || fail "P: no pause shown"
 until_true 5 window_differs "$still" || fail "P: the window is not darkened"
@@ -120,12 +131,11 @@ until_true 5 sh -c "xdotool getwindowname $window | grep -qx plinthwaveorchid" |
     fail "P again: still paused"
 until_true 5 window_shows "$still" || fail "P again: the window does not show the game"
 
-# A tap shorter than a refresh still counts: the robot steps back left by one cell.
-xdotool key Left
-sleep 0.5
-tapped=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
+# A tap steps the robot back left by one cell.
+tap Left
+tapped=$(settled_after "$still") || die "Left: the screens did not change"
 one_step "$still" "$tapped" -1 || fail "a tap of Left"
-window_shows "$tapped" || fail "after the tap the window does not show what F12 wrote"
+until_true 5 window_shows "$tapped" || fail "after the tap the window does not show what F12 wrote"
 
 # F9: side by side; the window takes the new shape, the picture its native size.
 xdotool key F9
