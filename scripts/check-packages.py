@@ -35,7 +35,7 @@ PLAY_BUILD = "build"
 PLAY_TARGETS = ["host/desktop/plinthwaveorchid", "plinthwaveorchid-headless"]
 # The programs a compiler driver starts and the files it reads besides the sources.
 DRIVER_PROGRAMS = ["cc1", "cc1plus", "collect2", "as", "ld", "lto-wrapper"]
-DRIVER_FILES = ["specs", "liblto_plugin.so"]
+DRIVER_FILES = ["liblto_plugin.so"]
 # Where a fresh Debian machine finds programs by name: what this machine adds elsewhere on its
 # PATH (in /usr/local, a home directory) would not be there.
 DEBIAN_PATH = "/usr/sbin:/usr/bin:/sbin:/bin:/usr/games"

@@ -16,11 +16,7 @@ for program in "$game" "$runner"; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$here/../checks.sh"
 
 # refused NAME TEXT ARGS...: the game, run with ARGS in the environment `run_env`, exits with 2,
 # one line on stderr holding TEXT, nothing on stdout.
@@ -176,5 +172,4 @@ fi
 line=$(head -1 "$work/out")
 grep -qF "\"${line//\"/\\\"}\"," "$messages" || fail "--transcript: '$line' is not a description"
 
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish

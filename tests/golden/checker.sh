@@ -9,11 +9,7 @@ runner=${2:?usage: checker.sh GOLDEN_CHECK RUNNER}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$here/../checks.sh"
 # expect CODE NAME: golden-check over $work/list exits with CODE.
 expect() {
     local want=$1 name=$2 rc
@@ -43,5 +39,4 @@ expect 0 "after --update"
 echo "title ../whole-game.keys 30" >"$work/list/cases.txt"
 expect 2 "a script outside the list's directory"
 
-[ "$failures" -eq 0 ] && echo "golden check: all passed"
-[ "$failures" -eq 0 ]
+finish

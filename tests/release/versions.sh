@@ -5,14 +5,12 @@
 set -u
 version=${1:?usage: versions.sh VERSION PROGRAM...}
 shift
-failures=0
+. "$(dirname "$0")/../checks.sh"
 for program in "$@"; do
     out=$(timeout 20 "$program" --version 2>&1)
     rc=$?
     if [ "$rc" -ne 0 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || [ "${out##* }" != "$version" ]; then
-        echo "FAIL: $program --version: exit code $rc, printed: $out"
-        failures=$((failures + 1))
+        fail "$program --version: exit code $rc, printed: $out"
     fi
 done
-[ "$failures" -eq 0 ] && echo "all passed"
-exit $((failures > 0))
+finish
