@@ -51,8 +51,8 @@ EMSCRIPTEN_KEEPALIVE double pwo_refreshes() { return double(session->refreshes()
 
 // Converts the screens that differ from what the page shows to RGBA; returns which: bit 0 for
 // the upper screen, bit 1 for the lower. The page calls it once an animation frame, after the
-// refreshes it ran (one or two): a comparison with what it shows is what it needs, where the
-// device's own (since the last refresh) would cost a copy of both screens every refresh.
+// refreshes it ran (none, one or two): what it needs is a comparison with what it shows, over
+// however many refreshes, where the device's own answer covers the last refresh only.
 EMSCRIPTEN_KEEPALIVE uint32_t pwo_compose() {
     uint32_t changed = 0;
     for (int i = 0; i < 2; ++i) {
