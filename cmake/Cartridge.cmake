@@ -66,14 +66,15 @@ if(NOT NDS_HOST_CXX)
     message(FATAL_ERROR "Cartridge.cmake: no host C++ compiler found; set NDS_HOST_CXX")
 endif()
 file(GLOB ndspack_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/ndspack/*.cpp
-    ${CMAKE_SOURCE_DIR}/tools/ndspack/*.h)
-list(FILTER ndspack_sources INCLUDE REGEX "\\.cpp$")
+    ${CMAKE_SOURCE_DIR}/lib/art/*.cpp)
+file(GLOB ndspack_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/ndspack/*.h
+    ${CMAKE_SOURCE_DIR}/lib/art/*.h)
 set(ndspack ${CMAKE_BINARY_DIR}/host-tools/ndspack)
 add_custom_command(OUTPUT ${ndspack}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host-tools
-    COMMAND ${NDS_HOST_CXX} -std=c++20 -O2 -I${CMAKE_BINARY_DIR}/generated -o ${ndspack}
-        ${ndspack_sources}
-    DEPENDS ${ndspack_sources} ${CMAKE_SOURCE_DIR}/tools/ndspack/ndsrom.h
+    COMMAND ${NDS_HOST_CXX} -std=c++20 -O2 -I${CMAKE_BINARY_DIR}/generated
+        -I${CMAKE_SOURCE_DIR}/lib/art -o ${ndspack} ${ndspack_sources}
+    DEPENDS ${ndspack_sources} ${ndspack_headers}
         ${CMAKE_BINARY_DIR}/generated/version.h
     COMMENT "Building the image packer for the build machine"
     VERBATIM)

@@ -11,7 +11,7 @@ set(cartridge_image ${NDS_CARTRIDGE_DIR}/plinthwaveorchid.nds)
 
 # Icons from the cartridge banner's art.
 add_executable(mkicons tools/mkicons.cpp)
-target_link_libraries(mkicons PRIVATE ndsrom host_frontend)
+target_link_libraries(mkicons PRIVATE art files)
 set(icon_sizes 32 64 128 256)
 set(icon_files "")
 foreach(size ${icon_sizes})

@@ -26,17 +26,15 @@ set(PWO_WEB_NODE_OPTIONS ${PWO_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=
 
 add_library(web_frontend STATIC
     ${PWO_FRONTEND_SOURCES}
-    host/desktop/transcript.cpp
     host/web/memcmp.c
     host/web/printf.c)
-target_include_directories(web_frontend PUBLIC host/common host/desktop)
-target_link_libraries(web_frontend PUBLIC game nds_host)
+target_include_directories(web_frontend PUBLIC host/common)
+target_link_libraries(web_frontend PUBLIC game nds_host files)
 
 # The headless runner as the native build has it, writing its pictures without libpng.
 add_executable(plinthwaveorchid-headless
     host/headless/main.cpp
-    host/headless/headless_options.cpp
-    host/web/png_stored.cpp)
+    host/headless/headless_options.cpp)
 target_include_directories(plinthwaveorchid-headless PRIVATE host/headless)
 target_link_libraries(plinthwaveorchid-headless PRIVATE web_frontend)
 target_link_options(plinthwaveorchid-headless PRIVATE ${PWO_WEB_NODE_OPTIONS})

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "desktop/controls.h"
+#include "controls.h"
 #include "nds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "desktop/damage.h"
+#include "damage.h"
 
 namespace {
 

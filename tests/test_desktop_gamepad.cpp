@@ -2,7 +2,7 @@
 // both steer, the triggers are shoulders too.
 #include <gtest/gtest.h>
 
-#include "desktop/gamepad.h"
+#include "gamepad.h"
 #include "nds.h"
 
 namespace {

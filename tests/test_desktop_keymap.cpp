@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "desktop/keymap.h"
+#include "keymap.h"
 #include "nds.h"
 
 namespace {

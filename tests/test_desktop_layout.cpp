@@ -2,7 +2,7 @@
 // pictures, and fitting the picture into a window at whole scales with bars around.
 #include <gtest/gtest.h>
 
-#include "desktop/layout.h"
+#include "layout.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "desktop/options.h"
+#include "options.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "desktop/overlay.h"
-#include "desktop/picture.h"
-#include "desktop/pictures_folder.h"
+#include "overlay.h"
+#include "picture.h"
+#include "pictures_folder.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <random>
 #include <sstream>
 
-#include "desktop/picture.h"
-#include "desktop/play.h"
 #include "keyscript.h"
 #include "nds.h"
+#include "picture.h"
+#include "play.h"
 #include "recording.h"
 #include "scratch_dir.h"
 #include "test_game_support.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "atomic_file.h"
-#include "desktop/picture.h"
+#include "picture.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -66,7 +66,7 @@ ndsrom::BuildInput sample_input() {
     in.title = "plinthwaveorchid";
     in.subtitle = "find the kitten";
     in.publisher = "plinthwaveorchid team";
-    in.icon = ndsrom::game_icon();
+    in.icon = art::game_icon();
     return in;
 }
 
@@ -202,7 +202,7 @@ TEST(NdsRomBuild, BannerBytes) {
                             [](auto v) { return v == 0; }));
     // The palette as stored, entry by entry.
     for (std::size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(raw16(rom, b + 0x220 + 2 * i), ndsrom::game_icon().palette[i])
+        EXPECT_EQ(raw16(rom, b + 0x220 + 2 * i), art::game_icon().palette[i])
             << "palette entry " << i;
     }
     // The same UTF-16LE text in all six slots, then zeros to the slot's end.
@@ -226,7 +226,7 @@ TEST(NdsRomBuild, BannerBytes) {
 }
 
 TEST(NdsRomIcon, GameIconSurvivesTheImage) {
-    const ndsrom::Icon& icon = ndsrom::game_icon();
+    const art::Icon& icon = art::game_icon();
     const ndsrom::Image img = ndsrom::parse_image(ndsrom::build_image(sample_input()));
     ASSERT_TRUE(img.banner.has_value());
     EXPECT_EQ(img.banner->icon, icon);
@@ -260,7 +260,7 @@ TEST(NdsRomIcon, TileLayout) {
         {31, 31, 511, 0x50},
     };
     for (const Case& c : cases) {
-        ndsrom::Icon icon;
+        art::Icon icon;
         icon.pixels[static_cast<std::size_t>(c.y * 32 + c.x)] = 5;
         const auto bitmap = ndsrom::encode_icon_bitmap(icon);
         for (std::size_t i = 0; i < bitmap.size(); ++i) {
@@ -270,92 +270,6 @@ TEST(NdsRomIcon, TileLayout) {
         std::array<std::uint8_t, 32> palette{};
         EXPECT_EQ(ndsrom::decode_icon(bitmap, palette).pixels, icon.pixels);
     }
-}
-
-TEST(NdsRomIcon, PictureParsingRejectsBadPictures) {
-    const std::vector<ndsrom::PictureColour> colours{{'.', 0}, {'#', 0xFFFFFF}, {'r', 0xFF0000}};
-    std::vector<std::string> good(32, std::string(32, '.'));
-    good[3][4] = '#';
-    good[31][0] = 'r';
-    auto parse = [&](const std::vector<std::string>& rows,
-                     const std::vector<ndsrom::PictureColour>& cs) {
-        std::vector<std::string_view> views(rows.begin(), rows.end());
-        return ndsrom::icon_from_picture(views, cs);
-    };
-    const ndsrom::Icon icon = parse(good, colours);
-    EXPECT_EQ(icon.at(4, 3), 1);
-    EXPECT_EQ(icon.at(0, 31), 2);
-    EXPECT_EQ(icon.at(5, 3), 0);
-    EXPECT_EQ(icon.palette[1], 0x7FFF);
-    EXPECT_EQ(icon.palette[2], 0x001F);
-
-    auto too_few_rows = good;
-    too_few_rows.pop_back();
-    auto short_row = good;
-    short_row[7].pop_back();
-    auto unknown = good;
-    unknown[9][9] = 'x';
-    std::vector<ndsrom::PictureColour> twice = colours;
-    twice.push_back({'#', 0x00FF00});
-    std::vector<ndsrom::PictureColour> seventeen;
-    for (char c = 'a'; c < 'a' + 17; ++c) seventeen.push_back({c, 0});
-    EXPECT_THROW(parse(too_few_rows, colours), ndsrom::Error);
-    EXPECT_THROW(parse(short_row, colours), ndsrom::Error);
-    EXPECT_THROW(parse(unknown, colours), ndsrom::Error);
-    EXPECT_THROW(parse(good, twice), ndsrom::Error);
-    EXPECT_THROW(parse(good, seventeen), ndsrom::Error);
-    EXPECT_THROW(parse(good, {}), ndsrom::Error);
-}
-
-TEST(NdsRomIcon, PpmAndColours) {
-    EXPECT_EQ(ndsrom::bgr555_to_rgb(0x7FFF), (std::array<std::uint8_t, 3>{255, 255, 255}));
-    EXPECT_EQ(ndsrom::bgr555_to_rgb(0x001F), (std::array<std::uint8_t, 3>{255, 0, 0}));
-    EXPECT_EQ(ndsrom::bgr555_to_rgb(0x03E0), (std::array<std::uint8_t, 3>{0, 255, 0}));
-    EXPECT_EQ(ndsrom::bgr555_to_rgb(0x7C00), (std::array<std::uint8_t, 3>{0, 0, 255}));
-    EXPECT_EQ(ndsrom::bgr555_to_rgb(0x0010), (std::array<std::uint8_t, 3>{132, 0, 0}));
-    EXPECT_EQ(ndsrom::rgb_to_bgr555(0xF89828), 0x167F);
-
-    ndsrom::Icon icon;
-    icon.palette[3] = 0x001F;
-    icon.pixels[1 * 32 + 2] = 3;  // (2, 1) red, the rest transparent
-    const std::string ppm = ndsrom::icon_to_ppm(icon, 2, 0x102030);
-    const std::string head = "P6\n64 64\n255\n";
-    ASSERT_EQ(ppm.size(), head.size() + 64 * 64 * 3);
-    EXPECT_EQ(ppm.substr(0, head.size()), head);
-    auto px = [&](int x, int y) {
-        return ppm.substr(head.size() + static_cast<std::size_t>(y * 64 + x) * 3, 3);
-    };
-    EXPECT_EQ(px(4, 2), std::string("\xFF\x00\x00", 3));
-    EXPECT_EQ(px(5, 3), std::string("\xFF\x00\x00", 3));
-    EXPECT_EQ(px(6, 2), std::string("\x10\x20\x30", 3));
-    EXPECT_EQ(px(0, 0), std::string("\x10\x20\x30", 3));
-    EXPECT_THROW(ndsrom::icon_to_ppm(icon, 0), ndsrom::Error);
-}
-
-TEST(NdsRomIcon, RgbaIsTheIconEnlargedNearestNeighbour) {
-    const ndsrom::Icon& icon = ndsrom::game_icon();
-    for (int scale : {1, 2, 4, 8}) {
-        const int side = 32 * scale;
-        const std::vector<std::uint8_t> rgba = ndsrom::icon_to_rgba(icon, scale);
-        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(side * side * 4)) << scale;
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                const std::uint8_t index = icon.at(x / scale, y / scale);
-                const auto rgb = ndsrom::bgr555_to_rgb(icon.palette[index]);
-                const std::size_t at = static_cast<std::size_t>(y * side + x) * 4;
-                ASSERT_EQ(rgba[at + 3], index == 0 ? 0 : 255) << scale << " " << x << "," << y;
-                if (index != 0) {
-                    ASSERT_TRUE(std::equal(rgb.begin(), rgb.end(), &rgba[at]))
-                        << scale << " " << x << "," << y;
-                }
-            }
-        }
-    }
-    // The corners are clear, the field's border is not.
-    const std::vector<std::uint8_t> big = ndsrom::icon_to_rgba(icon, 8);
-    EXPECT_EQ(big[3], 0);
-    EXPECT_EQ(big[(16 * 4) + 3], 255);
-    EXPECT_THROW(ndsrom::icon_to_rgba(icon, 65), ndsrom::Error);
 }
 
 TEST(NdsRomBuild, DeviceCapacityFitsTheImage) {

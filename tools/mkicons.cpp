@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ndsrom.h"
+#include "icon.h"
 #include "png_writer.h"
 #include "text.h"
 
@@ -21,14 +21,14 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto size = host::parseWhole(arg, 2048);
-        if (!size || *size == 0 || *size % ndsrom::kIconSide != 0) {
+        if (!size || *size == 0 || *size % art::kIconSide != 0) {
             std::fprintf(stderr, "mkicons: '%s' is not a multiple of 32 from 32 to 2048\n",
                          arg.c_str());
             return 2;
         }
         const int side = int(*size);
         const std::vector<uint8_t> rgba =
-            ndsrom::icon_to_rgba(ndsrom::game_icon(), side / ndsrom::kIconSide);
+            art::icon_to_rgba(art::game_icon(), side / art::kIconSide);
         const std::string path = dir + "/plinthwaveorchid-" + arg + ".png";
         std::string error;
         if (!host::writeRgbaPng(path, side, side, rgba.data(), error)) {

@@ -1,4 +1,6 @@
 // Both screens as one picture, for every PNG writer.
+#include "screens_png.h"
+
 #include <vector>
 
 #include "png_writer.h"

@@ -29,7 +29,7 @@ private:
     void stepped(uint64_t refresh, uint32_t keys) override;
 
     std::optional<host::Recording> recording_;
-    std::optional<Transcript> transcript_;
+    std::optional<host::Transcript> transcript_;
 };
 
 }  // namespace desktop

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "damage.h"
-#include "ndsrom.h"
+#include "icon.h"
 #include "window_bounds.h"
 #include "window_manager.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 // The window's icon: the cartridge banner's art, doubled nearest-neighbour.
 void setIcon(SDL_Window* window) {
-    constexpr int kScale = 2, kSide = ndsrom::kIconSide * kScale;
-    std::vector<uint8_t> rgba = ndsrom::icon_to_rgba(ndsrom::game_icon(), kScale);
+    constexpr int kScale = 2, kSide = art::kIconSide * kScale;
+    std::vector<uint8_t> rgba = art::icon_to_rgba(art::game_icon(), kScale);
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSide, kSide, 32, kSide * 4,
                                                            SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;

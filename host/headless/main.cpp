@@ -7,7 +7,7 @@
 #include "atomic_file.h"
 #include "headless_options.h"
 #include "keyscript.h"
-#include "png_writer.h"
+#include "screens_png.h"
 #include "session.h"
 
 namespace {

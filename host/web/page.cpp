@@ -26,7 +26,7 @@ constexpr nds::Panel kPanels[2] = {nds::Panel::Upper, nds::Panel::Lower};
 nds::Screen shown[2];
 bool showing[2];
 uint8_t rgba[2][kPixels * 4];
-desktop::Transcript transcript;
+host::Transcript transcript;
 std::string said;
 
 nds::Device& device() { return session->device(); }

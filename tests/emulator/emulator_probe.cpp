@@ -32,9 +32,9 @@
 
 #include "keyscript.h"
 #include "pg.h"
-#include "png_writer.h"
 #include "program.h"
 #include "robot.h"
+#include "screens_png.h"
 #include "text.h"
 
 // The probe is linked with the game's scanKeys and objectsInit wrapped (-Wl,--wrap), so that it

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "desktop/keymap.h"
-#include "desktop/options.h"
 #include "device.h"
 #include "headless_options.h"
+#include "keymap.h"
 #include "keyscript.h"
+#include "options.h"
 #include "pg.h"
 #include "robot.h"
 #include "text.h"

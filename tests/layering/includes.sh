@@ -19,7 +19,10 @@ found)
     echo "'$header' should be within reach but does not compile" >&2
     exit 1 ;;
 hidden)
-    if [ $status -ne 0 ] && printf '%s' "$out" | grep -qE "No such file|file not found"; then
+    # The include of HEADER itself must be the one not found: a header found whose own
+    # includes are out of reach is within reach all the same.
+    if [ $status -ne 0 ] && printf '%s\n' "$out" | grep '^<stdin>:1:' |
+            grep -qF -e "$header: No such file" -e "'$header' file not found"; then
         exit 0
     fi
     printf '%s\n' "$out"

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "icon.h"
+
 namespace ndsrom {
 
 // Anything wrong with the input of build_image() or parse_image().
@@ -56,52 +58,13 @@ inline constexpr std::uint32_t kRomCtrlKey1 = 0x001808F8;    // usual cart bus s
 inline constexpr std::uint16_t kSecureAreaDelay = 0x051E;    // 10 ms
 
 // ---------------------------------------------------------------------------
-// Icon: 32x32 pixels, each a palette index 0..15; index 0 is transparent.
-
-inline constexpr int kIconSide = 32;
-
-struct Icon {
-    std::array<std::uint8_t, kIconSide * kIconSide> pixels{};  // row-major, y * 32 + x
-    std::array<std::uint16_t, 16> palette{};                   // BGR555 (bit 15 clear)
-
-    std::uint8_t at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y * kIconSide + x)];
-    }
-    bool operator==(const Icon&) const = default;
-};
-
-// One palette entry of a picture: the character that stands for it and its
-// colour as 0xRRGGBB (reduced to 5 bits per channel when stored).
-struct PictureColour {
-    char symbol;
-    std::uint32_t rgb;
-};
-
-// Makes an icon from a picture: 32 rows of 32 characters, each character being
-// the symbol of one entry of `colours` (entry i becomes palette index i; entry 0
-// is the transparent one). At most 16 colours. Throws Error on a malformed picture.
-Icon icon_from_picture(std::span<const std::string_view> rows,
-                       std::span<const PictureColour> colours);
-
-// The icon of plinthwaveorchid (drawn in game_icon.cpp).
-const Icon& game_icon();
+// The banner's icon
 
 // The 0x200-byte tiled bitmap (4x4 tiles of 8x8 pixels, 4 bits a pixel, the
 // left pixel of each pair in the low nibble) and its inverse.
-std::array<std::uint8_t, 0x200> encode_icon_bitmap(const Icon& icon);
-Icon decode_icon(std::span<const std::uint8_t> bitmap512, std::span<const std::uint8_t> palette32);
-
-// BGR555 to 8-bit-per-channel RGB, each 5-bit channel c widened to (c << 3) | (c >> 2).
-std::array<std::uint8_t, 3> bgr555_to_rgb(std::uint16_t colour);
-std::uint16_t rgb_to_bgr555(std::uint32_t rgb);
-
-// The icon as 8-bit red, green, blue and alpha, row by row, `scale` pixels a side per icon pixel
-// (nearest-neighbour, so the pixels stay sharp); transparent pixels get alpha 0.
-std::vector<std::uint8_t> icon_to_rgba(const Icon& icon, int scale);
-
-// A binary PPM (P6) of the icon, `scale` screen pixels per icon pixel;
-// transparent pixels come out as `background` (0xRRGGBB).
-std::string icon_to_ppm(const Icon& icon, int scale = 1, std::uint32_t background = 0xFFFFFF);
+std::array<std::uint8_t, 0x200> encode_icon_bitmap(const art::Icon& icon);
+art::Icon decode_icon(std::span<const std::uint8_t> bitmap512,
+                      std::span<const std::uint8_t> palette32);
 
 // ---------------------------------------------------------------------------
 // Building
@@ -112,7 +75,7 @@ struct BuildInput {
     std::string title;      // first banner line; its upper case (12 chars) names the header
     std::string subtitle;   // optional second banner line
     std::string publisher;  // optional last banner line
-    Icon icon;
+    art::Icon icon;
 };
 
 // The text put into every banner title slot: the non-empty lines joined by '\n'.
@@ -156,7 +119,7 @@ struct Header {
 struct Banner {
     std::uint16_t version = 0;
     std::uint16_t crc = 0;
-    Icon icon;
+    art::Icon icon;
     std::array<std::u16string, kTitleSlots> titles;  // up to the first 0 unit
 };
 

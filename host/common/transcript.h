@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace desktop {
+namespace host {
 
 // The text of console rows 1 to 9 as one line, when the console holds a description: row 0
 // blank (the title page's instructions start there) and some text below. Rows that end in a
@@ -21,4 +21,4 @@ private:
     std::string shown_;
 };
 
-}  // namespace desktop
+}  // namespace host

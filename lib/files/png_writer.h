@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "screen.h"
-
 namespace host {
 
 // Writes `width` x `height` pixels of 8-bit red, green and blue, row by row, as a PNG. Returns
@@ -14,10 +12,5 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
 // The same with 8-bit red, green, blue and alpha.
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba,
                   std::string& error);
-
-// Writes the two screens as one PNG, the upper above the lower (256 x 384). Returns false and
-// sets `error` when the file cannot be written.
-bool writeScreensPng(const std::string& path, const nds::Screen& upper, const nds::Screen& lower,
-                     std::string& error);
 
 }  // namespace host

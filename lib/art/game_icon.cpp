@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "ndsrom.h"
+#include "icon.h"
 
-namespace ndsrom {
+namespace art {
 
 namespace {
 
@@ -87,4 +87,4 @@ const Icon& game_icon() {
     return icon;
 }
 
-}  // namespace ndsrom
+}  // namespace art

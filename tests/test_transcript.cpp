@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "desktop/transcript.h"
 #include "messages.h"
 #include "pg.h"
 #include "robot.h"
 #include "test_game_support.h"
+#include "transcript.h"
 
 namespace {
 
 // Every description, printed on a clear console as the playfield drawing prints it, reads back
 // whole: the rows broken at spaces and the rows the console wraps by itself are joined again.
-TEST(DesktopTranscript, EveryDescriptionReadsBackFromTheConsole) {
+TEST(Transcript, EveryDescriptionReadsBackFromTheConsole) {
     nds::Device::get().reset();
     pgInit();
     // Besides the catalogue, words too long for a row, which the console wraps by itself.
@@ -30,18 +30,18 @@ TEST(DesktopTranscript, EveryDescriptionReadsBackFromTheConsole) {
         showMessage(text);
         iprintf("\x1b[2J");
         draw_gamescreen();
-        EXPECT_EQ(desktop::consoleDescription(), text);
+        EXPECT_EQ(host::consoleDescription(), text);
     }
 }
 
-TEST(DesktopTranscript, TheConsoleBeforeSetUpHoldsNone) {
+TEST(Transcript, TheConsoleBeforeSetUpHoldsNone) {
     nds::Device::get().reset();
-    EXPECT_EQ(desktop::consoleDescription(), "");
+    EXPECT_EQ(host::consoleDescription(), "");
 }
 
 // Plays a round, tapping the D-pad so that the robot runs into things, and checks what the
 // transcript reports after each tap against the thing in the cell the robot tried to enter.
-class DesktopTranscriptPlay : public testing::Test {
+class TranscriptPlay : public testing::Test {
 protected:
     void SetUp() override { device = &gametest::powerOnAtLoad({12, 34, 56}); }
 
@@ -54,11 +54,11 @@ protected:
     }
 
     nds::Device* device = nullptr;
-    desktop::Transcript transcript;
+    host::Transcript transcript;
     std::vector<std::string> reported;
 };
 
-TEST_F(DesktopTranscriptPlay, ReportsEachDescriptionOnceWhenItAppears) {
+TEST_F(TranscriptPlay, ReportsEachDescriptionOnceWhenItAppears) {
     run(0, 60);
     EXPECT_TRUE(reported.empty()) << "the title page's instructions: " << reported.front();
     run(KEY_START, 4);

@@ -5,7 +5,7 @@
 #include "device.h"
 #include "regs.h"
 
-namespace desktop {
+namespace host {
 namespace {
 
 constexpr int kColumns = 32;
@@ -51,4 +51,4 @@ std::optional<std::string> Transcript::next() {
     return shown_;
 }
 
-}  // namespace desktop
+}  // namespace host
