@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr uint32_t kVcount = NDS_VCOUNT;
-constexpr uint32_t kRcnt = 0x04000134;
-constexpr uint32_t kExtKeyIn = 0x04000136;  // bit 0 X, bit 1 Y, 0 = pressed
+constexpr uint32_t kVcount = regs::VCOUNT;
+constexpr uint32_t kRcnt = regs::RCNT;
+constexpr uint32_t kExtKeyIn = regs::EXTKEYIN;  // bit 0 X, bit 1 Y, 0 = pressed
 constexpr uint16_t kRcntGeneralPurpose = 0x8000;
 constexpr uint16_t kFirstBlankLine = regs::kVisibleLines;
 

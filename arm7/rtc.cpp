@@ -1,12 +1,14 @@
-// The clock chip's three-wire protocol, driven bit by bit through port 0x04000138: chip select,
+// The clock chip's three-wire protocol, driven bit by bit through its port (RTC): chip select,
 // then a command byte and its parameter bytes, least significant bit first, each bit clocked by
 // a low-then-high pulse on the clock line.
 #include "rtc.h"
 
+#include "regs.h"
+
 namespace rtc {
 namespace {
 
-constexpr uint32_t kPort = 0x04000138;
+constexpr uint32_t kPort = regs::RTC;
 // Line levels and directions (a direction bit set makes the line an output).
 constexpr uint16_t kData = 1 << 0, kClock = 1 << 1, kSelect = 1 << 2;
 constexpr uint16_t kDataOut = 1 << 4, kClockOut = 1 << 5, kSelectOut = 1 << 6;

@@ -9,10 +9,19 @@ namespace nds {
 namespace {
 
 constexpr uint16_t kWhite = 0x7FFF;
-constexpr uint32_t kBlockSize = 0x70;  // an engine's registers, DISPCNT to the last affine set
 
 uint16_t read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t read32(const uint8_t* p) { return read16(p) | uint32_t(read16(p + 2)) << 16; }
+// Where the register at `addr` lies in the register file `io`.
+const uint8_t* inIo(const uint8_t* io, uint32_t addr) { return io + (addr - regs::kIoBase); }
+
+// The registers of the affine backgrounds 2 and 3.
+struct AffineSet {
+    uint32_t pa, pb, pc, pd, x, y;
+};
+constexpr AffineSet kAffineSets[2] = {
+    {regs::BG2PA, regs::BG2PB, regs::BG2PC, regs::BG2PD, regs::BG2X, regs::BG2Y},
+    {regs::BG3PA, regs::BG3PB, regs::BG3PC, regs::BG3PD, regs::BG3X, regs::BG3Y}};
 
 bool overlaps(uint32_t addr, int size, uint32_t start, uint32_t length) {
     return addr < start + length && addr + uint32_t(size) > start;
@@ -33,16 +42,18 @@ Background::Kind kindOf(int bg, uint32_t dispcnt, uint16_t cnt) {
 
 }  // namespace
 
-EngineRegisters decodeEngine(int index, const uint8_t* block) {
+EngineRegisters decodeEngine(int index, const uint8_t* io) {
+    // The engine's copy of the main engine's register at `addr`.
+    auto at = [&](uint32_t addr) { return inIo(io, addr + (index == 0 ? 0 : regs::kSubEngine)); };
     EngineRegisters r;
-    const uint32_t dispcnt = read32(block + regs::DISPCNT);
+    const uint32_t dispcnt = read32(at(regs::DISPCNT));
     r.displayMode = uint8_t((dispcnt >> 16) & (index == 0 ? 3 : 1));
     r.forcedBlank = dispcnt & 0x80;
     if (r.displayMode == 2) r.vramBank = uint8_t((dispcnt >> 18) & 3);
     if (r.displayMode != 1 || r.forcedBlank) return r;
     for (int n = 0; n < 4; ++n) {
         Background& bg = r.bg[n];
-        const uint16_t cnt = read16(block + regs::BG0CNT + 2 * n);
+        const uint16_t cnt = read16(at(regs::BG0CNT + 2 * n));
         bg.kind = kindOf(n, dispcnt, cnt);
         bg.priority = uint8_t(cnt & 3);
         const int size = cnt >> 14;
@@ -56,8 +67,8 @@ EngineRegisters decodeEngine(int index, const uint8_t* block) {
             bg.colors256 = cnt & 0x80;
             bg.width = (size & 1) ? 512 : 256;
             bg.height = (size & 2) ? 512 : 256;
-            bg.hofs = read16(block + regs::BG0HOFS + 4 * n) & 511;
-            bg.vofs = read16(block + regs::BG0HOFS + 4 * n + 2) & 511;
+            bg.hofs = read16(at(regs::BG0HOFS + 4 * n)) & 511;
+            bg.vofs = read16(at(regs::BG0HOFS + 4 * n + 2)) & 511;
         } else if (bg.kind != Background::Kind::None) {
             static constexpr uint16_t kWidths[4] = {128, 256, 512, 512};
             static constexpr uint16_t kHeights[4] = {128, 256, 256, 512};
@@ -65,14 +76,14 @@ EngineRegisters decodeEngine(int index, const uint8_t* block) {
             bg.width = kWidths[size];
             bg.height = kHeights[size];
             bg.wrap = cnt & 0x2000;
-            const uint8_t* set = block + (n == 2 ? regs::BG2PA : regs::BG3PA);
-            bg.pa = int16_t(read16(set));
-            bg.pb = int16_t(read16(set + regs::PB));
-            bg.pc = int16_t(read16(set + regs::PC));
-            bg.pd = int16_t(read16(set + regs::PD));
+            const AffineSet& set = kAffineSets[n - 2];
+            bg.pa = int16_t(read16(at(set.pa)));
+            bg.pb = int16_t(read16(at(set.pb)));
+            bg.pc = int16_t(read16(at(set.pc)));
+            bg.pd = int16_t(read16(at(set.pd)));
             // The reference point is a signed 28-bit value with 8 fraction bits.
-            bg.refx = int32_t(read32(set + regs::REFX) << 4) >> 4;
-            bg.refy = int32_t(read32(set + regs::REFY) << 4) >> 4;
+            bg.refx = int32_t(read32(at(set.x)) << 4) >> 4;
+            bg.refy = int32_t(read32(at(set.y)) << 4) >> 4;
         }
     }
     // Painted from the back: priority 3 first, and within one priority the higher background.
@@ -91,8 +102,7 @@ const uint16_t* Engine::palette() const {
 }
 
 void Engine::registersWritten() {
-    const EngineRegisters r =
-        decodeEngine(index_, io_ + (regs::kEngineBase[index_] - regs::kIoBase));
+    const EngineRegisters r = decodeEngine(index_, io_);
     if (r == regs_) return;
     regs_ = r;
     stale_ = true;
@@ -323,19 +333,19 @@ void Compositor::reset() {
         engines_[e].registersWritten();
         engines_[e].memoryRemapped();
     }
-    powcnt_ = read16(io_ + (regs::POWCNT1 - regs::kIoBase));
+    powcnt_ = read16(inIo(io_, regs::POWCNT1));
     for (Seen& s : seen_) s.source = kNone;
 }
 
 void Compositor::ioWritten(uint32_t addr, int size) {
     for (int e = 0; e < 2; ++e)
-        if (overlaps(addr, size, regs::kEngineBase[e], kBlockSize)) engines_[e].registersWritten();
+        if (overlaps(addr, size, regs::DISPCNT + e * regs::kSubEngine, regs::kEngineRegistersSize))
+            engines_[e].registersWritten();
     if (overlaps(addr, size, regs::VRAMCNT_A, 4)) {
         watch_.viewsRebuilt();
         for (Engine& e : engines_) e.memoryRemapped();
     }
-    if (overlaps(addr, size, regs::POWCNT1, 2))
-        powcnt_ = read16(io_ + (regs::POWCNT1 - regs::kIoBase));
+    if (overlaps(addr, size, regs::POWCNT1, 2)) powcnt_ = read16(inIo(io_, regs::POWCNT1));
 }
 
 int Compositor::source(bool upper) const {

@@ -40,8 +40,8 @@ struct EngineRegisters {
     bool operator==(const EngineRegisters&) const = default;
 };
 
-// Decodes engine `index`'s register block (0x70 bytes from its DISPCNT).
-EngineRegisters decodeEngine(int index, const uint8_t* block);
+// Decodes engine `index`'s registers from the register file `io` (the bytes from regs::kIoBase).
+EngineRegisters decodeEngine(int index, const uint8_t* io);
 
 class Engine {
 public:

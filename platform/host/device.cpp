@@ -25,29 +25,32 @@ constexpr uint16_t kPowcntReset = 0x0000;
 // nothing pressed and the pen up, bit 7 is 0 with the lid open.
 constexpr uint16_t kButtonsIdle = 0x007F;
 
-DeviceImpl* running;
-
 }  // namespace
 
-DeviceImpl::DeviceImpl() : stack_(kProgramStack) {
-    running = this;
-    reset({});
-}
+DeviceImpl::DeviceImpl() : stack_(kProgramStack) { reset({}); }
 
-uint32_t DeviceImpl::io(uint32_t offset, int size) const {
+uint32_t DeviceImpl::io(uint32_t addr, int size) const {
     uint32_t v = 0;
-    std::memcpy(&v, io_ + offset, size);
+    std::memcpy(&v, io_ + (addr - regs::kIoBase), size);
     return v;
 }
 
-void DeviceImpl::setIo(uint32_t offset, uint32_t value, int size) {
-    std::memcpy(io_ + offset, &value, size);
+void DeviceImpl::setIo(uint32_t addr, uint32_t value, int size) {
+    std::memcpy(io_ + (addr - regs::kIoBase), &value, size);
+}
+
+void DeviceImpl::request(uint32_t irq) { setIo(regs::IF, io(regs::IF, 4) | irq, 4); }
+
+uint64_t DeviceImpl::nextVBlank() const {
+    const uint64_t frameStart = cycle_ - cycle_ % regs::kCyclesPerFrame;
+    const uint64_t vblank = frameStart + uint64_t{regs::kVisibleLines} * regs::kCyclesPerLine;
+    return vblank > cycle_ ? vblank : vblank + regs::kCyclesPerFrame;
 }
 
 void DeviceImpl::reset(ClockTime time) {
     memory_.clear();
     std::memset(io_, 0, sizeof io_);
-    setIo(regs::POWCNT1 - regs::kIoBase, kPowcntReset, 2);
+    setIo(regs::POWCNT1, kPowcntReset, 2);
     cycle_ = 0;
     refreshes_ = 0;
     keys_ = 0;
@@ -83,11 +86,7 @@ void DeviceImpl::publishCompanion() {
 void DeviceImpl::lineStarts(unsigned line) {
     if (line != regs::kVisibleLines) return;
     ++refreshes_;
-    const uint32_t dispstatOffset = regs::kEngineBase[0] + regs::DISPSTAT - regs::kIoBase;
-    if (io(dispstatOffset, 2) & regs::DISPSTAT_VBLANK_IRQ) {
-        const uint32_t ifOffset = regs::IF - regs::kIoBase;
-        setIo(ifOffset, io(ifOffset, 4) | regs::IRQ_VBLANK, 4);
-    }
+    if (io(regs::DISPSTAT, 2) & regs::DISPSTAT_VBLANK_IRQ) request(regs::IRQ_VBLANK);
     yieldToHost();
     // The companion runs its own vertical-blank loop: it publishes the keys the host has just
     // set for the coming refresh, and the time of day.
@@ -119,16 +118,20 @@ uint32_t DeviceImpl::read(uint32_t addr, int size) {
         advance(regs::kCyclesPerLine - cycle_ % regs::kCyclesPerLine);
     }
     advance(cost::kIoAccess);
-    const uint32_t offset = addr - regs::kIoBase;
     const unsigned ln = line();
-    uint16_t dispstat = uint16_t(io(regs::DISPSTAT, 2) & ~7u);
-    if (ln >= regs::kVisibleLines && ln < regs::kLinesPerFrame - 1) dispstat |= 1;
-    if (cycle_ % regs::kCyclesPerLine >= 256 * 6) dispstat |= 2;
-    if (ln == unsigned((dispstat >> 8) | ((dispstat & 0x80) << 1))) dispstat |= 4;
+    uint16_t dispstat = uint16_t(io(regs::DISPSTAT, 2) & ~regs::DISPSTAT_STATUS);
+    // The flag reads 0 on the frame's last line, where the vertical blank ends.
+    if (ln >= regs::kVisibleLines && ln < regs::kLinesPerFrame - 1)
+        dispstat |= regs::DISPSTAT_IN_VBLANK;
+    if (cycle_ % regs::kCyclesPerLine >= regs::kHblankStartCycle)
+        dispstat |= regs::DISPSTAT_IN_HBLANK;
+    const unsigned matchLine = unsigned(dispstat >> regs::DISPSTAT_VCOUNT_LINE_SHIFT) |
+                               ((dispstat & regs::DISPSTAT_VCOUNT_LINE_HIGH) << 1);
+    if (ln == matchLine) dispstat |= regs::DISPSTAT_VCOUNT_MATCH;
     setIo(regs::DISPSTAT, dispstat, 2);
     setIo(regs::VCOUNT, ln, 2);
-    setIo(regs::KEYINPUT - regs::kIoBase, ~keys_ & regs::KEYINPUT_BUTTONS, 2);
-    const uint32_t value = io(offset, size);
+    setIo(regs::KEYINPUT, ~keys_ & regs::KEYINPUT_BUTTONS, 2);
+    const uint32_t value = io(addr, size);
     serviceInterrupts();
     lastRead_ = addr;
     return value;
@@ -139,17 +142,17 @@ void DeviceImpl::write(uint32_t addr, uint32_t value, int size) {
     if (addr < regs::kIoBase || addr + size > regs::kIoBase + regs::kIoSize) return;
     advance(cost::kIoAccess);
     for (int i = 0; i < size; ++i) {
-        const uint32_t a = addr + i - regs::kIoBase;
+        const uint32_t a = addr + i;
+        uint8_t& cell = io_[a - regs::kIoBase];
         const uint8_t byte = uint8_t(value >> (8 * i));
-        if (overlaps(a, 1, regs::IF - regs::kIoBase, 4)) {
-            io_[a] &= uint8_t(~byte);  // acknowledging: a 1 clears the request
-        } else if (overlaps(a, 1, regs::VCOUNT, 2) ||
-                   overlaps(a, 1, regs::KEYINPUT - regs::kIoBase, 2)) {
+        if (overlaps(a, 1, regs::IF, 4)) {
+            cell &= uint8_t(~byte);  // acknowledging: a 1 clears the request
+        } else if (overlaps(a, 1, regs::VCOUNT, 2) || overlaps(a, 1, regs::KEYINPUT, 2)) {
             // read-only here
         } else if (a == regs::DISPSTAT) {
-            io_[a] = uint8_t((io_[a] & 7) | (byte & ~7));
+            cell = uint8_t((cell & regs::DISPSTAT_STATUS) | (byte & ~regs::DISPSTAT_STATUS));
         } else {
-            io_[a] = byte;
+            cell = byte;
         }
     }
     afterWrite(addr, size);
@@ -165,18 +168,21 @@ void DeviceImpl::afterWrite(uint32_t addr, int size) {
 }
 
 void DeviceImpl::runDma() {
-    const uint32_t cntOffset = regs::DMA3CNT - regs::kIoBase;
-    const uint32_t cnt = io(cntOffset, 4);
+    const uint32_t cnt = io(regs::DMA3CNT, 4);
     if (!(cnt & regs::DMA_ENABLE)) return;
-    if ((cnt >> 27) & 7) fatal("DMA 3 started on an event other than at once: not modelled");
-    uint32_t units = cnt & 0x1FFFFF;
-    if (units == 0) units = 0x200000;
+    if ((cnt >> regs::DMA_START_SHIFT) & regs::DMA_START_MASK)
+        fatal("DMA 3 started on an event other than at once: not modelled");
+    uint32_t units = cnt & regs::DMA_COUNT_MASK;
+    if (units == 0) units = regs::DMA_COUNT_MASK + 1;
     const uint32_t width = (cnt & regs::DMA_32BIT) ? 4 : 2;
-    uint32_t src = io(regs::DMA3SAD - regs::kIoBase, 4) & ~(width - 1);
-    uint32_t dst = io(regs::DMA3DAD - regs::kIoBase, 4) & ~(width - 1);
-    const uint32_t srcCtl = (cnt >> 23) & 3, dstCtl = (cnt >> 21) & 3;
+    uint32_t src = io(regs::DMA3SAD, 4) & ~(width - 1);
+    uint32_t dst = io(regs::DMA3DAD, 4) & ~(width - 1);
+    const uint32_t srcCtl = (cnt >> regs::DMA_SRC_CONTROL_SHIFT) & regs::DMA_CONTROL_MASK;
+    const uint32_t dstCtl = (cnt >> regs::DMA_DST_CONTROL_SHIFT) & regs::DMA_CONTROL_MASK;
     auto step = [&](uint32_t ctl) {
-        return ctl == 1 ? -int32_t(width) : ctl == 2 ? 0 : int32_t(width);
+        return ctl == regs::DMA_CONTROL_DECREMENT ? -int32_t(width)
+               : ctl == regs::DMA_CONTROL_FIXED   ? 0
+                                                  : int32_t(width);
     };
     const int32_t srcStep = step(srcCtl), dstStep = step(dstCtl);
     auto span = [&](uint32_t start, int32_t stride) {
@@ -193,18 +199,15 @@ void DeviceImpl::runDma() {
         src += srcStep;
         dst += dstStep;
     }
-    setIo(cntOffset, cnt & ~regs::DMA_ENABLE, 4);
+    setIo(regs::DMA3CNT, cnt & ~regs::DMA_ENABLE, 4);
     advance(uint64_t{units} * cost::kDmaUnit);
-    if (cnt & regs::DMA_IRQ) {
-        const uint32_t ifOffset = regs::IF - regs::kIoBase;
-        setIo(ifOffset, io(ifOffset, 4) | regs::IRQ_DMA3, 4);
-    }
+    if (cnt & regs::DMA_IRQ) request(regs::IRQ_DMA3);
 }
 
 void DeviceImpl::serviceInterrupts() {
     if (inIrq_ || irqHandler_ == nullptr) return;
-    const uint32_t pending = io(regs::IE - regs::kIoBase, 4) & io(regs::IF - regs::kIoBase, 4);
-    if (!(io(regs::IME - regs::kIoBase, 2) & 1) || pending == 0) return;
+    const uint32_t pending = io(regs::IE, 4) & io(regs::IF, 4);
+    if (!(io(regs::IME, 2) & regs::IME_ENABLE) || pending == 0) return;
     inIrq_ = true;
     irqHandler_();
     inIrq_ = false;
@@ -214,18 +217,14 @@ void DeviceImpl::serviceInterrupts() {
 void DeviceImpl::waitForVBlank() {
     lastRead_ = 0;
     advance(cost::kBiosCall);
-    setIo(regs::IME - regs::kIoBase, 1, 2);
+    setIo(regs::IME, regs::IME_ENABLE, 2);
     biosFlags_ = biosFlags_ & ~regs::IRQ_VBLANK;
     for (;;) {
-        const bool enabled = (io(regs::IE - regs::kIoBase, 4) & regs::IRQ_VBLANK) &&
-                             (io(regs::kEngineBase[0] + regs::DISPSTAT - regs::kIoBase, 2) &
-                              regs::DISPSTAT_VBLANK_IRQ);
+        const bool enabled = (io(regs::IE, 4) & regs::IRQ_VBLANK) &&
+                             (io(regs::DISPSTAT, 2) & regs::DISPSTAT_VBLANK_IRQ);
         if (!enabled || irqHandler_ == nullptr)
             fatal("waiting for a vertical blank with its interrupt off would halt for ever");
-        const uint64_t frameStart = cycle_ - cycle_ % regs::kCyclesPerFrame;
-        uint64_t vblank = frameStart + uint64_t{regs::kVisibleLines} * regs::kCyclesPerLine;
-        if (vblank <= cycle_) vblank += regs::kCyclesPerFrame;
-        advance(vblank - cycle_);
+        advance(nextVBlank() - cycle_);
         serviceInterrupts();
         if (biosFlags_ & regs::IRQ_VBLANK) break;
     }
@@ -234,7 +233,7 @@ void DeviceImpl::waitForVBlank() {
 }
 
 void DeviceImpl::programEntry() {
-    DeviceImpl& self = *running;
+    DeviceImpl& self = model();
     // As the start-up code does before main: both screens and both 2D engines powered, the
     // main engine on the upper screen.
     self.write(regs::POWCNT1, regs::kPowcntAtMain, 2);
@@ -264,17 +263,13 @@ void DeviceImpl::runFrame(uint32_t keys) {
     }
     keys_ = keys & 0xFFF;
     if (entry_ == nullptr || ended_) {
-        const uint64_t frameStart = cycle_ - cycle_ % regs::kCyclesPerFrame;
-        uint64_t vblank = frameStart + uint64_t{regs::kVisibleLines} * regs::kCyclesPerLine;
-        if (vblank <= cycle_) vblank += regs::kCyclesPerFrame;
-        advance(vblank - cycle_);
+        advance(nextVBlank() - cycle_);
         return;
     }
     if (!started_) {
         started_ = true;
         publishCompanion();
     }
-    running = this;
     inProgram_ = true;
     stack_.enter();
     inProgram_ = false;

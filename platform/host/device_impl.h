@@ -50,8 +50,13 @@ public:
     const Memory& memory() const { return memory_; }
 
 private:
-    uint32_t io(uint32_t offset, int size) const;
-    void setIo(uint32_t offset, uint32_t value, int size);
+    // The register file by the registers' addresses.
+    uint32_t io(uint32_t addr, int size) const;
+    void setIo(uint32_t addr, uint32_t value, int size);
+    // Raises the interrupt requests `irq` in IF.
+    void request(uint32_t irq);
+    // The cycle at which the next vertical blank starts (line 192), after now.
+    uint64_t nextVBlank() const;
     void advance(uint64_t cycles);
     void spendAcrossLines(uint32_t cycles);
     void lineStarts(unsigned line);

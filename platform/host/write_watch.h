@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "regs.h"
+
 namespace nds {
 
 class WriteWatch {
@@ -49,9 +51,9 @@ public:
     bool noteStore(uintptr_t address);
 
 private:
-    static constexpr uint32_t kBase = 0x05000000;  // the palettes, then the VRAM windows
-    static constexpr uint32_t kVram = 0x06000000;
-    static constexpr uint32_t kEnd = 0x06880000;
+    static constexpr uint32_t kBase = regs::kPaletteBase;  // the palettes, then the VRAM windows
+    static constexpr uint32_t kVram = regs::kMainBgVram;
+    static constexpr uint32_t kEnd = regs::kLcdcVram + 4 * regs::kVramBankSize;
     static constexpr int kPages = int((kEnd - kBase) / kPageSize);
     static constexpr int kCopies = 192;  // pages of copies, taken in the handler too
     static constexpr int kNoted = 256;   // pages noted per watcher and period before "too many"

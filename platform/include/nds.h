@@ -19,26 +19,26 @@ using vu16 = volatile uint16_t;
 using vu32 = volatile uint32_t;
 
 // ---- Registers used directly by the game and the drawing layer ----------------------------
-inline constexpr IoReg<u32, regs::kEngineBase[0] + regs::DISPCNT> REG_DISPCNT{};
-inline constexpr IoReg<u16, regs::DISPSTAT + regs::kEngineBase[0]> REG_DISPSTAT{};
-inline constexpr IoReg<u16, regs::VCOUNT + regs::kEngineBase[0]> REG_VCOUNT{};
-inline constexpr IoReg<u16, regs::kEngineBase[0] + regs::BG0CNT + 6> REG_BG3CNT{};
-inline constexpr IoReg<u16, regs::kEngineBase[0] + regs::BG3PA> REG_BG3PA{};
-inline constexpr IoReg<u16, regs::kEngineBase[0] + regs::BG3PA + regs::PB> REG_BG3PB{};
-inline constexpr IoReg<u16, regs::kEngineBase[0] + regs::BG3PA + regs::PC> REG_BG3PC{};
-inline constexpr IoReg<u16, regs::kEngineBase[0] + regs::BG3PA + regs::PD> REG_BG3PD{};
-inline constexpr IoReg<u32, regs::kEngineBase[0] + regs::BG3PA + regs::REFX> REG_BG3X{};
-inline constexpr IoReg<u32, regs::kEngineBase[0] + regs::BG3PA + regs::REFY> REG_BG3Y{};
+inline constexpr IoReg<u32, regs::DISPCNT> REG_DISPCNT{};
+inline constexpr IoReg<u16, regs::DISPSTAT> REG_DISPSTAT{};
+inline constexpr IoReg<u16, regs::VCOUNT> REG_VCOUNT{};
+inline constexpr IoReg<u16, regs::BG3CNT> REG_BG3CNT{};
+inline constexpr IoReg<u16, regs::BG3PA> REG_BG3PA{};
+inline constexpr IoReg<u16, regs::BG3PB> REG_BG3PB{};
+inline constexpr IoReg<u16, regs::BG3PC> REG_BG3PC{};
+inline constexpr IoReg<u16, regs::BG3PD> REG_BG3PD{};
+inline constexpr IoReg<u32, regs::BG3X> REG_BG3X{};
+inline constexpr IoReg<u32, regs::BG3Y> REG_BG3Y{};
 
-inline constexpr IoReg<u32, regs::kEngineBase[1] + regs::DISPCNT> REG_DISPCNT_SUB{};
-inline constexpr IoReg<u16, regs::kEngineBase[1] + regs::BG0CNT> REG_BG0CNT_SUB{};
-inline constexpr IoReg<u16, regs::kEngineBase[1] + regs::BG0CNT + 4> REG_BG2CNT_SUB{};
-inline constexpr IoReg<u16, regs::kEngineBase[1] + regs::BG2PA> REG_BG2PA_SUB{};
-inline constexpr IoReg<u16, regs::kEngineBase[1] + regs::BG2PA + regs::PB> REG_BG2PB_SUB{};
-inline constexpr IoReg<u16, regs::kEngineBase[1] + regs::BG2PA + regs::PC> REG_BG2PC_SUB{};
-inline constexpr IoReg<u16, regs::kEngineBase[1] + regs::BG2PA + regs::PD> REG_BG2PD_SUB{};
-inline constexpr IoReg<u32, regs::kEngineBase[1] + regs::BG2PA + regs::REFX> REG_BG2X_SUB{};
-inline constexpr IoReg<u32, regs::kEngineBase[1] + regs::BG2PA + regs::REFY> REG_BG2Y_SUB{};
+inline constexpr IoReg<u32, regs::DISPCNT_SUB> REG_DISPCNT_SUB{};
+inline constexpr IoReg<u16, regs::BG0CNT_SUB> REG_BG0CNT_SUB{};
+inline constexpr IoReg<u16, regs::BG2CNT_SUB> REG_BG2CNT_SUB{};
+inline constexpr IoReg<u16, regs::BG2PA_SUB> REG_BG2PA_SUB{};
+inline constexpr IoReg<u16, regs::BG2PB_SUB> REG_BG2PB_SUB{};
+inline constexpr IoReg<u16, regs::BG2PC_SUB> REG_BG2PC_SUB{};
+inline constexpr IoReg<u16, regs::BG2PD_SUB> REG_BG2PD_SUB{};
+inline constexpr IoReg<u32, regs::BG2X_SUB> REG_BG2X_SUB{};
+inline constexpr IoReg<u32, regs::BG2Y_SUB> REG_BG2Y_SUB{};
 
 inline constexpr IoReg<u32, regs::DMA3SAD> REG_DMA3SAD{};
 inline constexpr IoReg<u32, regs::DMA3DAD> REG_DMA3DAD{};
