@@ -40,16 +40,20 @@ DRIVER_FILES = ["liblto_plugin.so"]
 # PATH (in /usr/local, a home directory) would not be there.
 DEBIAN_PATH = "/usr/sbin:/usr/bin:/sbin:/bin:/usr/games"
 LINK_RULE = re.compile(r"_(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)_LINKER_")
-# A word where a shell command line starts: at the start of a line or after a separator, a
-# keyword, an assignment or a program that runs the next word (with its options).
-SHELL_COMMAND = re.compile(
-    r"(?:^|[|&;({`]|\$\()\s*"
-    r"(?:(?:!|if|then|else|elif|do|while|until|exec|command|env|nice|timeout(?:\s+-\S+)*\s+\S+"
-    r"|xargs(?:\s+-\S+)*|[A-Za-z_]\w*=\S*)\s+)*"
-    r"([\w./+-]+)")
 PROGRAM_NAME = re.compile(r"[A-Za-z][\w.+-]*")
-# In a C++ test, a program is named as the first string of a braced list: an argument list.
-CXX_ARGUMENT_LIST = re.compile(r'\{\s*"([A-Za-z][\w.+-]*)"')
+# In a C++ test, a program is named as the first string of the list a vector of arguments starts
+# with, or as the first word of a command line handed to std::system.
+CXX_ARGUMENT_LIST = re.compile(
+    r'std::vector<std::string>\s+\w+\s*=\s*\{\s*"([A-Za-z][\w.+-]*)"'
+    r'|std::system\(\s*"([A-Za-z][\w.+-]*)')
+# Shell words that come before the command they start: keywords, and programs that run the
+# next word (with their options, and the duration timeout takes).
+SHELL_KEYWORDS = {"!", "if", "then", "else", "elif", "fi", "do", "done", "while", "until", "esac",
+                  "{", "}", "time", "function"}
+# Each runner with its options that take a value.
+SHELL_RUNNERS = {"exec": "", "command": "", "env": "uCS", "nice": "n", "timeout": "sk",
+                 "xargs": "IndLPsaE", "flock": "wE"}
+SHELL_OPERATORS = ("&&", "||", ";;", ";", "&", "|", "(", ")", "\n")
 RUNNING_CALLS = {"run", "Popen", "call", "check_call", "check_output", "system", "getoutput"}
 
 
@@ -159,41 +163,285 @@ def loaded_libraries(programs):
 # ---- what the tests start --------------------------------------------------------------------
 
 def python_program_words(tree):
-    """Where Python code names a program: the first element of a list or tuple (an argument
-    list), the first word of a command line given to a call that runs one, any absolute path."""
+    """Where Python code names a program: the first element of the argument list given to a call
+    that runs one (a list, a list joined to others with +, or a name bound to such a list), the
+    first word of a command line given to one, a name given to shutil.which, any absolute path."""
     def text(node):
         return node.value if isinstance(node, ast.Constant) and isinstance(node.value, str) else None
 
+    lists = {}  # name -> the list literals bound to it
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Assign) and isinstance(node.value, (ast.List, ast.Tuple)):
+            for target in node.targets:
+                if isinstance(target, ast.Name):
+                    lists.setdefault(target.id, []).append(node.value)
+
+    def first_words(node):
+        while isinstance(node, ast.BinOp) and isinstance(node.op, ast.Add):
+            node = node.left
+        if isinstance(node, ast.Name):
+            return [w for bound in lists.get(node.id, []) for w in first_words(bound)]
+        if isinstance(node, (ast.List, ast.Tuple)):
+            if not node.elts:
+                return []
+            if isinstance(node.elts[0], ast.Name):
+                return first_words(node.elts[0])
+            return [text(node.elts[0])] if text(node.elts[0]) else []
+        return text(node).split()[:1] if text(node) else []
+
     words = []
     for node in ast.walk(tree):
-        if isinstance(node, (ast.List, ast.Tuple)) and node.elts and text(node.elts[0]):
-            words.append(text(node.elts[0]))
-        elif isinstance(node, ast.Call) and node.args and text(node.args[0]):
+        if isinstance(node, ast.Call) and node.args:
             name = getattr(node.func, "attr", getattr(node.func, "id", ""))
             if name in RUNNING_CALLS:
-                words += text(node.args[0]).split()[:1]
+                words += first_words(node.args[0])
+            elif name == "which":
+                words += [w for w in [text(node.args[0])] if w]
+                if isinstance(node.args[0], ast.Name):  # which(t) for t in a list of names
+                    for loop in ast.walk(tree):
+                        if isinstance(loop, ast.comprehension) and \
+                                getattr(loop.target, "id", None) == node.args[0].id and \
+                                isinstance(loop.iter, ast.Name):
+                            words += [text(e) for bound in lists.get(loop.iter.id, [])
+                                      for e in bound.elts if text(e)]
         elif text(node) and text(node).startswith("/"):
             words.append(text(node))
     return words
 
 
+def shell_tokens(code):
+    """The words and operators of shell code, each word as its literal text (quotes removed)
+    with whether any of it was quoted or expanded; the code of command substitutions ($(...) and
+    `...`) comes back separately, and heredoc bodies are left out."""
+    tokens, inner = [], []
+    i, n = 0, len(code)
+    word, quoted, in_word = "", False, False
+    heredocs = []
+
+    def closing(at, opening, close):
+        """Where the parenthesis opened before `at` closes, minding quotes."""
+        depth = 1
+        while at < n:
+            c = code[at]
+            if c == "\\":
+                at += 1
+            elif c == "'":
+                at = code.find("'", at + 1)
+                if at < 0:
+                    return n
+            elif c == opening:
+                depth += 1
+            elif c == close:
+                depth -= 1
+                if depth == 0:
+                    return at
+            at += 1
+        return n
+
+    def end_word():
+        nonlocal word, quoted, in_word
+        if in_word:
+            tokens.append((word, quoted))
+        word, quoted, in_word = "", False, False
+
+    while i < n:
+        c = code[i]
+        if c == "\\" and i + 1 < n:
+            word += code[i + 1] if code[i + 1] != "\n" else ""
+            in_word = in_word or code[i + 1] != "\n"
+            i += 2
+        elif c == "'":
+            close = code.find("'", i + 1)
+            close = n if close < 0 else close
+            word += code[i + 1:close]
+            quoted = in_word = True
+            i = close + 1
+        elif c == '"':
+            i += 1
+            quoted = in_word = True
+            while i < n and code[i] != '"':
+                if code[i] == "\\":
+                    word += code[i + 1:i + 2]
+                    i += 2
+                elif code.startswith("$(", i) and not code.startswith("$((", i):
+                    close = closing(i + 2, "(", ")")
+                    inner.append(code[i + 2:close])
+                    i = close + 1
+                elif code[i] == "`":
+                    close = code.find("`", i + 1)
+                    close = n if close < 0 else close
+                    inner.append(code[i + 1:close])
+                    i = close + 1
+                else:
+                    word += code[i]
+                    i += 1
+            i += 1
+        elif c == "(" and in_word and not quoted and re.fullmatch(r"[A-Za-z_]\w*\+?=", word):
+            i = closing(i + 1, "(", ")") + 1  # an array's elements
+            quoted = True
+        elif code.startswith("((", i) and not in_word:
+            i = closing(i + 2, "(", ")") + 2  # an arithmetic command
+        elif code.startswith("$((", i):
+            i = closing(i + 3, "(", ")") + 2  # arithmetic: no commands
+            quoted = in_word = True
+        elif code.startswith("$(", i):
+            close = closing(i + 2, "(", ")")
+            inner.append(code[i + 2:close])
+            i = close + 1
+            quoted = in_word = True
+        elif c == "`":
+            close = code.find("`", i + 1)
+            close = n if close < 0 else close
+            inner.append(code[i + 1:close])
+            i = close + 1
+            quoted = in_word = True
+        elif code.startswith("${", i):
+            i = closing(i + 2, "{", "}") + 1
+            quoted = in_word = True
+        elif c == "$":
+            word += c
+            quoted = in_word = True
+            i += 1
+        elif c == "#" and not in_word:
+            while i < n and code[i] != "\n":
+                i += 1
+        elif c in " \t":
+            end_word()
+            i += 1
+        elif c == "\n":
+            end_word()
+            tokens.append(("\n", None))
+            i += 1
+            for delimiter in heredocs:  # the bodies follow the line that starts them
+                while i < n:
+                    line_end = code.find("\n", i)
+                    line_end = n if line_end < 0 else line_end
+                    line = code[i:line_end]
+                    i = line_end + 1
+                    if line.strip() == delimiter:
+                        break
+            heredocs = []
+        elif code.startswith("<<", i) and not code.startswith("<<<", i):
+            end_word()
+            m = re.match(r"<<-?\s*(['\"]?)([\w.-]+)\1", code[i:])
+            if m:
+                heredocs.append(m.group(2))
+                i += m.end()
+            else:
+                i += 2
+        elif c in "<>":
+            if in_word and not quoted and word.isdigit():
+                word, in_word = "", False  # the descriptor a redirection is for
+            end_word()
+            i += 1
+            if i < n and code[i] in "&>":
+                i += 1
+            tokens.append(("<>", None))  # the next word is a file
+        else:
+            operator = next((o for o in SHELL_OPERATORS if code.startswith(o, i)), None)
+            if operator:
+                end_word()
+                tokens.append((operator, None))
+                i += len(operator)
+            else:
+                word += c
+                in_word = True
+                i += 1
+    end_word()
+    return tokens, inner
+
+
+def shell_program_words(code):
+    """The words of shell code that start a command: the first word of each simple command
+    after its assignments and the keywords and runners before it, not case patterns, words in
+    quotes or expansions; with those of command substitutions and of code handed to sh -c,
+    trap and eval."""
+    tokens, inner = shell_tokens(code)
+    words = []
+    start = True        # the next word starts a command
+    runner = None       # the runner before it, whose options are being passed over
+    value_next = False  # the next word is the value of the runner's option
+    patterns = False    # within a case's patterns, before their ")"
+    case_words = 0      # words of "case WORD in" still to come
+    command = None      # the command of the words being read
+    for k, (word, quoted) in enumerate(tokens):
+        previous = tokens[k - 1][0] if k else None
+        if quoted is None:  # an operator
+            if patterns:
+                patterns = word != ")"
+            elif word == ";;":
+                patterns = True
+            elif word != "<>":
+                start, runner, command = True, None, None
+            continue
+        if previous == "<>" or patterns:
+            continue
+        if case_words:
+            case_words -= 1
+            patterns = case_words == 0
+            continue
+        if (command in ("sh", "bash", "dash") and previous == "-c") or \
+                (command in ("trap", "eval") and previous == command):
+            words += shell_program_words(word)
+        if not start:
+            continue
+        if runner:
+            if value_next:
+                value_next = False
+                continue
+            if word.startswith("-"):
+                value_next = len(word) == 2 and word[1] in SHELL_RUNNERS[runner]
+                continue
+            if (runner == "timeout" and re.fullmatch(r"[\d.]+[smhd]?", word)) or \
+                    (runner == "env" and "=" in word) or (runner == "flock" and word.isdigit()):
+                continue
+            runner = None
+        if not quoted and word in ("case", "for", "select"):
+            case_words = 2 if word == "case" else 0
+            start = False  # the words of a for loop's list are not commands either
+            continue
+        if not quoted and (word in SHELL_KEYWORDS or re.match(r"[A-Za-z_]\w*(\[[^]]*\])?\+?=", word)):
+            continue
+        if not quoted and word in SHELL_RUNNERS:
+            runner = word
+            if word not in ("exec", "command"):  # builtins; the others are programs
+                words.append(word)
+            continue
+        start = False
+        command = word
+        if not quoted:
+            words.append(word)
+    for code in inner:
+        words += shell_program_words(code)
+    return words
+
+
+def shell_functions(paths):
+    """The names of the functions the shell scripts define: called like programs, but ours."""
+    names = set()
+    for path in paths:
+        if path.endswith(".sh"):
+            with open(path, errors="replace") as f:
+                names |= set(re.findall(r"^\s*(?:function\s+)?([\w.-]+)\s*\(\)", f.read(), re.M))
+    return names
+
+
 def script_words(path):
     """The words of a script that can name a program: its interpreter and the places where its
-    code starts one (not its comments, messages or docstrings)."""
+    code starts one (not its comments, messages, the programs of its awk or sed code)."""
     with open(path, errors="replace") as f:
         text = f.read()
     words = []
     lines = text.splitlines()
     if lines and lines[0].startswith("#!"):
         words += lines[0][2:].split()
+        text = "\n".join(lines[1:])
     if path.endswith(".py"):
         words += python_program_words(ast.parse(text, path))
     elif path.endswith(".cpp"):
-        words += CXX_ARGUMENT_LIST.findall(text)
+        words += [a or b for a, b in CXX_ARGUMENT_LIST.findall(text)]
     else:
-        for line in lines:
-            code = re.sub(r"(^|\s)#.*", "", line)
-            words += [m.group(1) for m in SHELL_COMMAND.finditer(code)]
+        words += shell_program_words(text)
     return words
 
 
@@ -220,12 +468,30 @@ def test_scripts():
     return scripts
 
 
-def test_programs(builds):
-    """Programs the tests start, each with where it is named."""
+def own_names(builds):
+    """The names of the programs the builds make and of the package they are shipped in: a
+    test that names one runs ours, whichever copy this machine would find on its PATH."""
+    names = set()
+    for build in builds:
+        listed = run(["ninja", "-C", build, "-t", "targets", "all"]).stdout.splitlines()
+        names |= {os.path.basename(t) for t, _, rule in (line.rpartition(": ") for line in listed)
+                  if "_EXECUTABLE_LINKER_" in rule}
+        config = os.path.join(build, "CPackConfig.cmake")
+        if os.path.isfile(config):
+            with open(config) as f:
+                names |= set(re.findall(r'^set\(CPACK_PACKAGE_NAME "([^"]+)"\)', f.read(), re.M))
+    return names
+
+
+def test_programs(builds, ours):
+    """Programs the tests start, each with where it is named: the words where their code starts
+    a program, not the functions of their scripts nor the programs of this project."""
     programs = {}
-    for script in test_scripts():
+    scripts = test_scripts()
+    skipped = shell_functions(scripts) | ours
+    for script in scripts:
         for word in script_words(script):
-            path = program_of(word)
+            path = None if os.path.basename(word) in skipped else program_of(word)
             if path:
                 programs.setdefault(path, os.path.relpath(script, SOURCE))
     for build in builds:
@@ -307,9 +573,16 @@ def dependency_graph(packages):
     return graph
 
 
+def installed_packages():
+    out = run(["dpkg-query", "-W", "-f=${Package} ${db:Status-Status}\n"]).stdout
+    return {line.split()[0] for line in out.splitlines() if line.endswith(" installed")}
+
+
 def pulled_in(packages):
-    """The packages apt installs with `packages`: for an or-group, its first alternative."""
+    """The packages apt installs with `packages`: for an or-group, its first alternative, and
+    those of the others installed already (which apt takes as they are)."""
     graph = dependency_graph(packages)
+    installed = installed_packages()
     seen = set()
     todo = list(packages)
     while todo:
@@ -318,8 +591,8 @@ def pulled_in(packages):
             continue
         seen.add(p)
         for group in graph.get(p, []):
-            first = next((alt for alt in group if alt), [])
-            todo += first
+            todo += next((alt for alt in group if alt), [])
+            todo += [p for alt in group[1:] for p in alt if p in installed]
     return seen
 
 
@@ -385,16 +658,19 @@ def main():
                 jobs.append((name, pool.submit(linker_inputs, build, command, place)))
         for name, job in jobs:
             note(job.result(), "linking in " + name)
+    ours = own_names(builds)
     if not args.play:
-        for program, where in test_programs(builds).items():
+        for program, where in test_programs(builds, ours).items():
             note([program], "started by " + where)
     programs = [f for f in reasons if os.access(f, os.X_OK) and not f.endswith(".a")]
     note(loaded_libraries(programs), "loaded by a program of the build or tests")
 
-    ours = [SOURCE] + builds
+    tree = [SOURCE] + builds
     outside = sorted(f for f in reasons
-                     if not any(f == d or f.startswith(d + "/") for d in ours))
+                     if not any(f == d or f.startswith(d + "/") for d in tree))
     owned = owners(outside)
+    # The project's own package, installed, is no dependency of its builds and tests.
+    outside = [f for f in outside if not owned.get(f, set()) & ours]
     which = "play" if args.play else "test"
     allowed = pulled_in(listed_packages(which, args.without) | base_system())
 
