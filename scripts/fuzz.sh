@@ -6,11 +6,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-if ! command -v clang++ >/dev/null || ! dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq && $sudo apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
-fi
+scripts/setup.sh fuzz || exit 2
 cmake --preset fuzz >/dev/null && cmake --build build-fuzz >/dev/null || exit 2
 status=0
 for binary in build-fuzz/tests/fuzz/fuzz_*; do

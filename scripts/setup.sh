@@ -3,7 +3,8 @@
 #   scripts/setup.sh play    what building and playing the desktop programs needs
 #   scripts/setup.sh web     that and what building the web page adds
 #   scripts/setup.sh test    all that and what the whole test suite adds (the default)
-#   scripts/setup.sh --list play|web|test   prints the packages, one a line, and installs nothing
+#   scripts/setup.sh fuzz    what playing needs and what the fuzz targets add (scripts/fuzz.sh)
+#   scripts/setup.sh --list play|web|test|fuzz   prints the packages, one a line, and installs nothing
 #
 # These lists are the one record of what the builds and tests may use: the package check
 # (scripts/check-packages.py) reads them from here. To add a package, put it on the line of its
@@ -33,12 +34,17 @@ test_packages=(
     chromium                                       # the web page in a browser
 )
 
+fuzz_packages=(
+    clang libclang-rt-14-dev                       # libFuzzer and the sanitizers' run-time
+)
+
 list() {
     case "$1" in
         play) printf '%s\n' "${play_packages[@]}" ;;
         web) printf '%s\n' "${play_packages[@]}" "${web_packages[@]}" ;;
         test) printf '%s\n' "${play_packages[@]}" "${web_packages[@]}" "${test_packages[@]}" ;;
-        *) echo "usage: scripts/setup.sh [--list] [play|web|test]" >&2; exit 2 ;;
+        fuzz) printf '%s\n' "${play_packages[@]}" "${fuzz_packages[@]}" ;;
+        *) echo "usage: scripts/setup.sh [--list] [play|web|test|fuzz]" >&2; exit 2 ;;
     esac
 }
 
