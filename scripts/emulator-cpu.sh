@@ -1,23 +1,48 @@
 #!/usr/bin/env bash
 # CPU seconds over wall seconds of Debian's emulator running the cartridge image on its title
-# page for SECONDS (default 10), under a private Xvfb display. Prints one line.
+# page for SECONDS (default 10), under a private Xvfb display. Prints one line; on a fault, a
+# line saying what went wrong and exit code 1 (2 for bad arguments).
 #   scripts/emulator-cpu.sh [SECONDS] [IMAGE]
-set -euo pipefail
+set -uo pipefail
 seconds=${1:-10}
 image=${2:-build-cart/plinthwaveorchid.nds}
+emulator=/usr/games/desmume-cli
+fault() { echo "emulator-cpu: $*" >&2; exit 1; }
+[[ "$seconds" =~ ^[1-9][0-9]{0,3}$ ]] || { echo "emulator-cpu: SECONDS wants 1 to 9999, got '$seconds'" >&2; exit 2; }
 [ -f "$image" ] || { echo "emulator-cpu: no image $image (scripts/build-cartridge.sh)" >&2; exit 2; }
-display=:$(( 200 + RANDOM % 300 ))
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill -9 $xvfb ${emulator:-} 2>/dev/null || true' EXIT
-sleep 1
-DISPLAY=$display SDL_AUDIODRIVER=dummy /usr/games/desmume-cli --disable-sound "$image" \
-    >/dev/null 2>&1 &
-emulator=$!
+[ -x "$emulator" ] || fault "no $emulator (scripts/setup.sh test installs it)"
+
+work=$(mktemp -d)
+xvfb_pid="" emulator_pid=""
+cleanup() {
+    # A plain kill lets Xvfb remove its lock and socket; waiting lets each go before the next.
+    if [ -n "$emulator_pid" ]; then kill "$emulator_pid" 2>/dev/null; wait "$emulator_pid" 2>/dev/null; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to fd 3; both run under `timeout`, so
+# that they end even if this script is killed.
+limit=$((seconds + 60))
+timeout "$limit" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fault "Xvfb did not start: $(tail -3 "$work/xvfb.log")"
+
+# The emulator's own process id comes from the shell that becomes it.
+DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy timeout "$limit" \
+    bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$emulator" --disable-sound "$image" \
+    >"$work/emulator.log" 2>&1 &
+emulator_pid=$!  # timeout's, which passes a kill on to the emulator
 sleep 2  # past its start-up
-ticks() { awk '{print $14 + $15}' "/proc/$emulator/stat"; }
-t0=$(ticks); w0=$(date +%s.%N)
+measured=$(cat "$work/pid" 2>/dev/null)
+ticks() { [ -n "$measured" ] && awk '{print $14 + $15}' "/proc/$measured/stat" 2>/dev/null; }
+t0=$(ticks) w0=$(date +%s.%N)
+[ -n "$t0" ] || fault "the emulator ended at start-up: $(tail -3 "$work/emulator.log")"
 sleep "$seconds"
-t1=$(ticks); w1=$(date +%s.%N)
+t1=$(ticks) w1=$(date +%s.%N)
+[ -n "$t1" ] || fault "the emulator ended while measured: $(tail -3 "$work/emulator.log")"
 awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v w0="$w0" -v w1="$w1" \
     'BEGIN { printf "emulator, title page: %.3f CPU s over %.2f s wall = %.1f%% of a core\n", t / hz, w1 - w0, 100 * t / hz / (w1 - w0) }'
