@@ -137,6 +137,7 @@ const BadCase kBadCases[] = {
     {"record_empty", {"--record", ""}, "--record"},
     {"headless_without_replay", {"--headless"}, "--replay"},
     {"refreshes_without_headless", {"--replay", "p.keys", "--refreshes", "10"}, "--headless"},
+    {"long_run_without_headless", {"--replay", "p.keys", "--long-run"}, "--long-run goes only"},
     {"refreshes_zero", {"--replay", "p.keys", "--headless", "--refreshes", "0"}, "'0'"},
     {"value_after_equals", {"--gap=300"}, "'300'"},
     {"empty_value_after_equals", {"--replay="}, "--replay wants a non-empty value"},

@@ -104,6 +104,7 @@ std::vector<Option> commonOptions(CommonOptions& into) {
              return "--refreshes wants a whole number from 1 to " + std::to_string(kMaxRefreshes) +
                     ", got '" + shown(value) + "'";
          }},
+        flagOption("long-run", into.longRun),
     };
 }
 

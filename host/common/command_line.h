@@ -33,9 +33,10 @@ struct CommonOptions {
     bool version = false;
     std::optional<nds::ClockTime> clock;
     std::optional<uint64_t> refreshes;
+    bool longRun = false;  // a run longer than kLongRun refreshes is asked for
 };
 
-// --help (-h), --version, --clock HH:MM:SS and --refreshes N, filling `into`.
+// --help (-h), --version, --clock HH:MM:SS, --refreshes N and --long-run, filling `into`.
 std::vector<Option> commonOptions(CommonOptions& into);
 // An option whose value is a path, refused when empty.
 Option pathOption(const char* name, std::string& into);

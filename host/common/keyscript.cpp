@@ -144,14 +144,19 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
         if (*b < *a) return "range '" + shown(first) + "' ends before it starts";
         span.first = *a;
         span.last = *b;
-        std::string name;
-        std::istringstream names(second);
-        while (std::getline(names, name, '+')) {
+        if (second.empty()) return "no keys after '" + shown(first) + "'";
+        // Every name between the '+'s counts, the empty one after a '+' at the end too.
+        for (size_t at = 0;;) {
+            const size_t plus = second.find('+', at);
+            const std::string name = second.substr(at, plus - at);
             const auto key = parseKeyName(name);
-            if (!key) return "unknown key '" + shown(name) + "'";
+            if (!key)
+                return name.empty() ? "a key name is missing in '" + shown(second) + "'"
+                                    : "unknown key '" + shown(name) + "'";
             span.keys |= *key;
+            if (plus == std::string::npos) break;
+            at = plus + 1;
         }
-        if (span.keys == 0) return "no keys after '" + shown(first) + "'";
         script.add(span);
         return "";
     };

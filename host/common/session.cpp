@@ -13,6 +13,12 @@ uint64_t scriptLength(const KeyScript& script) {
     return script.spans().empty() ? kWithoutKeys : script.lastRefresh() + 1;
 }
 
+std::string refusedRunLength(uint64_t refreshes, bool longRun) {
+    if (longRun || refreshes <= kLongRun) return "";
+    return "a run of " + std::to_string(refreshes) + " refreshes is longer than " +
+           std::to_string(kLongRun) + " (46 hours of play); --long-run asks for it";
+}
+
 nds::ClockTime startClock(const std::optional<nds::ClockTime>& asked, const KeyScript* script,
                           nds::ClockTime unscripted) {
     if (asked) return *asked;

@@ -18,6 +18,13 @@ namespace host {
 // says, else to its last key line, else 600 (ten seconds).
 uint64_t scriptLength(const KeyScript& script);
 
+// The longest run played without being asked for a long one: about 46 hours of play, and
+// minutes of work, which a script of a few bytes ("end 100000000") could otherwise ask for.
+constexpr uint64_t kLongRun = 10'000'000;
+// Why a run of `refreshes` is refused (longer than kLongRun when `longRun` was not asked for),
+// or "".
+std::string refusedRunLength(uint64_t refreshes, bool longRun);
+
 // The time of day a session starts at: the one asked for, else a script's own (midnight when it
 // names none), else `unscripted` (a session played from the keyboard).
 nds::ClockTime startClock(const std::optional<nds::ClockTime>& asked, const KeyScript* script,

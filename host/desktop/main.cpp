@@ -67,11 +67,16 @@ int main(int argc, char** argv) {
     if (!options->recordPath.empty() && !host::checkWritableFile(options->recordPath, error))
         return usageError("--record: " + error);
 
+    const uint64_t refreshes =
+        replay ? options->refreshes.value_or(host::scriptLength(*replay)) : 0;
+    if (options->headless) {
+        error = host::refusedRunLength(refreshes, options->longRun);
+        if (!error.empty()) return usageError(error);
+    }
+
     const host::KeyScript* script = replay ? &*replay : nullptr;
     desktop::Play play(host::startClock(options->clock, script, localClock()), options->recordPath,
                        options->transcript);
-    if (options->headless)
-        return desktop::playHeadless(*options, play, *replay,
-                                     options->refreshes.value_or(host::scriptLength(*replay)));
+    if (options->headless) return desktop::playHeadless(*options, play, *replay, refreshes);
     return desktop::playInWindow(*options, play, script);
 }

@@ -35,6 +35,8 @@ const char* const kOptionsHelp =
     "                        final screens as refresh-N.png to the screenshot directory\n"
     "  --refreshes N         with --headless: run N refreshes (default: as the script's\n"
     "                        end line says, else to its last refresh + 1)\n"
+    "  --long-run            with --headless: allow a run of more than 10000000\n"
+    "                        refreshes (46 hours of play)\n"
     "  --screenshot-dir DIR  where pictures go (default: plinthwaveorchid in the pictures\n"
     "                        folder of user-dirs.dirs, else ~/Pictures/plinthwaveorchid)\n"
     "  --screenshot-scale N  pictures N times the native size (1 to 16, default 1)\n"
@@ -97,8 +99,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--headless needs --replay FILE (the keys to play)";
         return std::nullopt;
     }
-    if (o.refreshes && !o.headless) {
-        error = "--refreshes goes only with --headless";
+    if ((o.refreshes || o.longRun) && !o.headless) {
+        error =
+            std::string(o.refreshes ? "--refreshes" : "--long-run") + " goes only with --headless";
         return std::nullopt;
     }
     return o;

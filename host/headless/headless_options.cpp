@@ -12,6 +12,7 @@ const char* const kHeadlessUsage =
     "  --keys FILE        key script: which keys are held during which refreshes\n"
     "  --shot N           write the screens after refresh N (repeatable; default: the last)\n"
     "  --out DIR          where the pictures go (default: .), as refresh-N.png\n"
+    "  --long-run         allow a run of more than 10000000 refreshes (46 hours of play)\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "Options take their value as '--name value' or '--name=value'; '--' ends them.\n"

@@ -37,6 +37,8 @@ int run(int argc, char** argv) {
         script = std::move(*loaded);
     }
     const uint64_t refreshes = options->refreshes.value_or(host::scriptLength(script));
+    error = host::refusedRunLength(refreshes, options->longRun);
+    if (!error.empty()) return host::usageError(kProgram, error);
     auto shots = options->shots;
     if (shots.empty()) shots.insert(refreshes - 1);
     if (*shots.rbegin() >= refreshes)

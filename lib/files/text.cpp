@@ -42,6 +42,16 @@ namespace {
 void readLines(const std::string& text, const LineReader& take,
                const std::function<bool(const std::string&)>& fault) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    // Lines ended by a carriage return alone would read as one line, faulty somewhere after
+    // its start: say what is wrong instead.
+    const auto cr = text.find('\r');
+    if (text.find('\n') == std::string::npos && cr != std::string::npos &&
+        !trim(text.substr(cr)).empty()) {
+        fault(
+            "line 1: the lines end in a carriage return alone (CR); end each with a line feed "
+            "(LF or CR LF)");
+        return;
+    }
     std::istringstream in(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(kByteOrderMark.size())
                                                              : text);
     std::string raw;

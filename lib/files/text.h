@@ -23,7 +23,8 @@ using LineReader = std::function<std::string(const std::string& line)>;
 // Hands each line of `text` to `take`, without its comment ('#' to the end of the line) and the
 // blanks around it; empty lines and a UTF-8 byte-order mark at the start are skipped. `take`
 // returns "" to go on, or what is wrong with the line: then `error` becomes "line N: " and that,
-// and parseLines returns false.
+// and parseLines returns false. Text whose lines end in a carriage return alone is refused as
+// such, at line 1.
 bool parseLines(const std::string& text, const LineReader& take, std::string& error);
 // The same, reading every line: returns the faults, each as "line N: ...", in order.
 std::vector<std::string> parseAllLines(const std::string& text, const LineReader& take);

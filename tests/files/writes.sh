@@ -99,8 +99,8 @@ for writer in "${writers[@]}"; do
         fail "$name, full disk: left over: $(ls -A "$dir")"
 done
 
-# Output folders checked before the run: a run of 10^8 refreshes takes many minutes, a
-# refusal a moment. Each ends with exit code 2 and a line naming the folder.
+# Output folders checked before the run: a run of 10^8 refreshes (asked for with --long-run)
+# takes many minutes, a refusal a moment. Each ends with exit code 2 and a line naming the folder.
 ro=$work/ro
 mount_tmpfs "$ro" ro || { ro="" && echo "read-only folder: not tried"; }
 touch "$work/plain-file"
@@ -113,20 +113,20 @@ refused() {  # NAME TEXT COMMAND...
     [ "$rc" -eq 2 ] || fail "$name: exit code $rc, want 2 (124: not refused before the run)"
     grep -qF -- "$want" "$work/err" || fail "$name: stderr lacks '$want': $(cat "$work/err")"
 }
-refused "runner, empty --out" "--out" "$runner" --refreshes "$long" --out ''
+refused "runner, empty --out" "--out" "$runner" --long-run --refreshes "$long" --out ''
 for folder in "$work/missing" "$work/plain-file" ${ro:+"$ro"}; do
-    refused "runner, --out $folder" "$folder" "$runner" --refreshes "$long" --out "$folder"
+    refused "runner, --out $folder" "$folder" "$runner" --long-run --refreshes "$long" --out "$folder"
     refused "desktop, --screenshot-dir $folder" "$folder" "${no_display[@]}" "$game" --headless \
-        --replay "$work/walk.keys" --refreshes "$long" --screenshot-dir "$folder"
+        --replay "$work/walk.keys" --long-run --refreshes "$long" --screenshot-dir "$folder"
     refused "desktop, --record in $folder" "$folder" "${no_display[@]}" "$game" --headless \
-        --replay "$work/walk.keys" --refreshes "$long" --screenshot-dir "$work/elsewhere" \
+        --replay "$work/walk.keys" --long-run --refreshes "$long" --screenshot-dir "$work/elsewhere" \
         --record "$folder/session.keys"
 done
 
 # A long headless replay ended by SIGTERM: it stops at the next refresh, writes its recording
 # (complete, with its end line) and ends by the signal.
 mkdir -p "$work/stopped"
-"${no_display[@]}" "$game" --headless --replay "$work/walk.keys" --refreshes "$long" \
+"${no_display[@]}" "$game" --headless --replay "$work/walk.keys" --long-run --refreshes "$long" \
     --screenshot-dir "$work/elsewhere" --record "$work/stopped/session.keys" >/dev/null 2>&1 &
 replay_pid=$!
 catches_term() {  # the process has its SIGTERM handler in place (bit 15 of SigCgt)
