@@ -14,6 +14,7 @@
 #include "overlay.h"
 #include "picture.h"
 #include "pictures_folder.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -131,7 +132,8 @@ TEST_F(PicturesFolder, IsMadeWhenMissingAndANamedOneIsTakenAsItIs) {
 
 TEST(DesktopPictures, ScaledPicturesRepeatEachPixel) {
     desktop::Canvas canvas{2, 1, {0xFF0000, 0x0000FF}};
-    const fs::path path = fs::path(testing::TempDir()) / "scaled-picture.png";
+    const ScratchDir dir;
+    const std::string path = dir / "scaled-picture.png";
     std::string error;
     ASSERT_TRUE(desktop::writePng(path, canvas, 3, error)) << error;
     png_image image{};
