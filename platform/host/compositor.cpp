@@ -113,11 +113,10 @@ void Engine::watchWhatIsRead() {
     watch_.watch(index_, regs::kPaletteBase + (index_ ? regs::kSubPaletteOffset : 0), 512);
     const uint32_t window = index_ ? regs::kSubBgVram : regs::kMainBgVram;
     // A span of background memory, in the pieces that are mapped; neighbouring pieces are
-    // watched as one, each watch costing a system call.
+    // watched as one.
     uint32_t runStart = 0, runEnd = 0;
-    bool compare = false;
     auto flush = [&] {
-        if (runEnd > runStart) watch_.watch(index_, window + runStart, runEnd - runStart, compare);
+        if (runEnd > runStart) watch_.watch(index_, window + runStart, runEnd - runStart);
         runStart = runEnd = 0;
     };
     auto span = [&](uint32_t offset, uint32_t size) {
@@ -137,14 +136,10 @@ void Engine::watchWhatIsRead() {
     };
     for (int i = 0; i < regs_.layers; ++i) {
         const Background& bg = regs_.bg[regs_.order[i]];
-        compare = false;
         if (bg.kind == Background::Kind::Text) {
             span(bg.mapBase, 0x800u * (bg.width / 256) * (bg.height / 256));
             span(bg.charBase, bg.colors256 ? 0x10000 : 0x8000);
         } else {
-            // Compared rather than protected: the pages of a bitmap go in and out of sight at
-            // each page flip, and protecting them anew costs more than comparing them.
-            compare = true;
             // Unscaled vertically, only the rows on the screen are read.
             int32_t rowFirst = 0, rowEnd = bg.height;
             if (bg.pc == 0 && bg.pd == 0x100 && !bg.wrap) {
@@ -168,7 +163,7 @@ bool Engine::mustRender() {
         stale_ = false;
         return true;
     }
-    return watch_.written(index_) && watch_.review(index_);
+    return watch_.review(index_);
 }
 
 const Screen& Engine::compose() {
@@ -326,8 +321,6 @@ Compositor::Compositor(const uint8_t* io, const Memory& memory)
     : io_(io), engines_{{0, io, memory, watch_}, {1, io, memory, watch_}} {}
 
 void Compositor::reset() {
-    // The memory was cleared through the banks' own mappings, out of the watch's sight.
-    watch_.viewsRebuilt();
     for (int e = 0; e < 2; ++e) {
         watch_.unwatchAll(e);
         engines_[e].registersWritten();
@@ -341,10 +334,8 @@ void Compositor::ioWritten(uint32_t addr, int size) {
     for (int e = 0; e < 2; ++e)
         if (overlaps(addr, size, regs::DISPCNT + e * regs::kSubEngine, regs::kEngineRegistersSize))
             engines_[e].registersWritten();
-    if (overlaps(addr, size, regs::VRAMCNT_A, 4)) {
-        watch_.viewsRebuilt();
+    if (overlaps(addr, size, regs::VRAMCNT_A, 4))
         for (Engine& e : engines_) e.memoryRemapped();
-    }
     if (overlaps(addr, size, regs::POWCNT1, 2)) powcnt_ = read16(inIo(io_, regs::POWCNT1));
 }
 
