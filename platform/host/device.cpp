@@ -52,6 +52,7 @@ void DeviceImpl::reset(ClockTime time) {
     std::memset(io_, 0, sizeof io_);
     setIo(regs::POWCNT1, kPowcntReset, 2);
     cycle_ = 0;
+    waited_ = 0;
     refreshes_ = 0;
     keys_ = 0;
     time_ = time;
@@ -93,14 +94,17 @@ void DeviceImpl::lineStarts(unsigned line) {
     publishCompanion();
 }
 
-void DeviceImpl::advance(uint64_t cycles) {
+void DeviceImpl::advance(uint64_t cycles, bool waiting) {
     const uint64_t target = cycle_ + cycles;
     for (;;) {
         const uint64_t next = (cycle_ / regs::kCyclesPerLine + 1) * regs::kCyclesPerLine;
         if (next > target) break;
+        // Counted before the line starts: the host may look at the counts there.
+        if (waiting) waited_ += next - cycle_;
         cycle_ = next;
         lineStarts(line());
     }
+    if (waiting) waited_ += target - cycle_;
     cycle_ = target;
 }
 
@@ -114,10 +118,10 @@ uint32_t DeviceImpl::read(uint32_t addr, int size) {
     // A read that repeats the previous access exactly is a polling loop. Nothing it can see
     // changes before the next line starts (the keys and the companion's area change only at a
     // vertical blank, DMA finishes at once), so the loop's iterations up to there are skipped.
-    if (lastRead_ == addr) {
-        advance(regs::kCyclesPerLine - cycle_ % regs::kCyclesPerLine);
-    }
-    advance(cost::kIoAccess);
+    // The repeated read counts as waiting, its own access included.
+    const bool polling = lastRead_ == addr;
+    if (polling) advance(regs::kCyclesPerLine - cycle_ % regs::kCyclesPerLine, true);
+    advance(cost::kIoAccess, polling);
     const unsigned ln = line();
     uint16_t dispstat = uint16_t(io(regs::DISPSTAT, 2) & ~regs::DISPSTAT_STATUS);
     // The flag reads 0 on the frame's last line, where the vertical blank ends.
@@ -224,7 +228,7 @@ void DeviceImpl::waitForVBlank() {
                              (io(regs::DISPSTAT, 2) & regs::DISPSTAT_VBLANK_IRQ);
         if (!enabled || irqHandler_ == nullptr)
             fatal("waiting for a vertical blank with its interrupt off would halt for ever");
-        advance(nextVBlank() - cycle_);
+        advance(nextVBlank() - cycle_, true);
         serviceInterrupts();
         if (biosFlags_ & regs::IRQ_VBLANK) break;
     }
@@ -263,7 +267,7 @@ void DeviceImpl::runFrame(uint32_t keys) {
     }
     keys_ = keys & 0xFFF;
     if (entry_ == nullptr || ended_) {
-        advance(nextVBlank() - cycle_);
+        advance(nextVBlank() - cycle_, true);
         return;
     }
     if (!started_) {
@@ -298,6 +302,7 @@ const Screen& Device::screen(Panel panel) { return model().screen(panel); }
 bool Device::changed(Panel panel) { return model().changed(panel); }
 uint64_t Device::refreshes() const { return model().refreshes(); }
 uint64_t Device::cycles() const { return model().cycles(); }
+uint64_t Device::workCycles() const { return model().workCycles(); }
 unsigned Device::line() const { return model().line(); }
 bool Device::programEnded() const { return model().programEnded(); }
 

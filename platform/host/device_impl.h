@@ -43,6 +43,7 @@ public:
     bool changed(Panel panel);
     uint64_t refreshes() const { return refreshes_; }
     uint64_t cycles() const { return cycle_; }
+    uint64_t workCycles() const { return cycle_ - waited_; }
     unsigned line() const {
         return unsigned((cycle_ / regs::kCyclesPerLine) % regs::kLinesPerFrame);
     }
@@ -57,7 +58,9 @@ private:
     void request(uint32_t irq);
     // The cycle at which the next vertical blank starts (line 192), after now.
     uint64_t nextVBlank() const;
-    void advance(uint64_t cycles);
+    // Moves the clock, starting each line it reaches; `waiting`: the cycles are the program's
+    // waiting, not its work.
+    void advance(uint64_t cycles, bool waiting = false);
     void spendAcrossLines(uint32_t cycles);
     void lineStarts(unsigned line);
     void publishCompanion();
@@ -70,6 +73,7 @@ private:
     Memory memory_;
     uint8_t io_[regs::kIoSize] = {};
     uint64_t cycle_ = 0;
+    uint64_t waited_ = 0;  // of cycle_, the cycles spent waiting
     uint64_t refreshes_ = 0;
     uint32_t keys_ = 0;
     ClockTime time_;  // the time of day at cycle timeSet_

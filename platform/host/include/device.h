@@ -79,6 +79,10 @@ public:
     uint64_t refreshes() const;
     // Bus cycles since reset.
     uint64_t cycles() const;
+    // The part of cycles() the program spent working: all of it but the time it waited, in a
+    // BIOS wait or reading a register again and again (a polling loop), and the time after it
+    // ended. Its growth over a refresh shows how the charges of the cost model fell.
+    uint64_t workCycles() const;
     // The line the display is on (VCOUNT), read without an access of the program.
     unsigned line() const;
     // True once the program has returned from its entry point.
