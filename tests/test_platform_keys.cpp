@@ -2,6 +2,7 @@
 // front ends do: the key input register and the companion's X and Y bits both follow them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -106,6 +107,39 @@ TEST_F(Keys, SettingTheRepeatEmptiesTheRepeatSet) {
     keysSetRepeat(5, 5);
     EXPECT_EQ(keysDownRepeat(), 0u);
 }
+
+// A key held from sample 0 on, with other delays and rates: the samples at which it fires. The
+// counter fires when it comes down to 0; a delay or a rate of 0 puts it past that.
+struct RepeatCase {
+    const char* name;
+    u8 delay, rate;
+    std::vector<int> fires;  // of samples 0 to 19
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+const RepeatCase kRepeats[] = {
+    {"delay5_rate5", 5, 5, {0, 4, 9, 14, 19}},
+    {"delay1_rate1", 1, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+    {"delay2_rate3", 2, 3, {0, 1, 4, 7, 10, 13, 16, 19}},
+    {"delay0_rate0", 0, 0, {0}},
+    {"delay0_rate5", 0, 5, {0}},
+    {"delay3_rate0", 3, 0, {0, 2}},
+};
+
+class Repeat : public Keys, public testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(Repeat, FiresWhenTheCounterComesDownToZero) {
+    const RepeatCase& c = GetParam();
+    keysSetRepeat(c.delay, c.rate);
+    const auto samples = sample(holding(KEY_UP, 0, 19, 20));
+    for (int i = 0; i < 20; ++i) {
+        const bool fires = std::find(c.fires.begin(), c.fires.end(), i) != c.fires.end();
+        EXPECT_EQ(samples[i].repeat, fires ? u32(KEY_UP) : 0u) << "sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Repeat, testing::ValuesIn(kRepeats));
 
 struct KeyCase {
     const char* name;

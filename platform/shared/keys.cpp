@@ -18,7 +18,9 @@ void scanKeys() {
         repeatCount = delay;
         repeatSet = current & ~previous;
     }
-    if (--repeatCount <= 0) {
+    // The repeat fires when the counter comes down to 0. Loaded with 0 (a delay or rate of 0),
+    // it passes below and stays there, firing no more until the keys change.
+    if (repeatCount >= 0 && --repeatCount == 0) {
         repeatCount = rate;
         repeatSet = current;
     }
