@@ -8,6 +8,7 @@
 
 #include "keymap.h"
 #include "nds.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -143,12 +144,18 @@ const BadFile kBadFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopBadKeyFile, testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// HOME counts only as an existing folder; a relative XDG_CONFIG_HOME is ignored.
 TEST(DesktopKeyMap, ConfigPathFollowsXdgThenHome) {
+    const ScratchDir home;
     setenv("XDG_CONFIG_HOME", "/cfg", 1);
-    setenv("HOME", "/home/me", 1);
+    setenv("HOME", home.path().c_str(), 1);
     EXPECT_EQ(desktop::keyMapPath(), "/cfg/plinthwaveorchid/keys.conf");
+    setenv("XDG_CONFIG_HOME", "cfg", 1);
+    EXPECT_EQ(desktop::keyMapPath(), home / ".config/plinthwaveorchid/keys.conf");
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(desktop::keyMapPath(), "/home/me/.config/plinthwaveorchid/keys.conf");
+    EXPECT_EQ(desktop::keyMapPath(), home / ".config/plinthwaveorchid/keys.conf");
+    setenv("HOME", (home / "gone").c_str(), 1);
+    EXPECT_EQ(desktop::keyMapPath(), "");
 }
 
 }  // namespace

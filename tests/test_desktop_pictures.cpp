@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "config_folder.h"
 #include "overlay.h"
 #include "picture.h"
 #include "pictures_folder.h"
@@ -56,6 +57,10 @@ TEST(DesktopPictures, UserDirsLinesAreReadAsTheShellWould) {
         {"relative", "XDG_PICTURES_DIR=\"Pictures\"\n", std::nullopt},
         {"spaces around =", "XDG_PICTURES_DIR = \"$HOME/P\"\n", std::nullopt},
         {"a longer name", "XDG_PICTURES_DIRS=\"$HOME/P\"\n", std::nullopt},
+        {"out of HOME by ..", "XDG_PICTURES_DIR=\"$HOME/../../tmp/x\"\n", std::nullopt},
+        {"a .. further on", "XDG_PICTURES_DIR=\"/srv/a/../b\"\n", std::nullopt},
+        {"a .. at the end", "XDG_PICTURES_DIR=\"$HOME/..\"\n", std::nullopt},
+        {"dots in a name", "XDG_PICTURES_DIR=\"$HOME/..P/x..\"\n", "/home/ann/..P/x.."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(picturesFolderFromUserDirs(c.text, home), c.want) << c.name;
@@ -128,6 +133,37 @@ TEST_F(PicturesFolder, IsMadeWhenMissingAndANamedOneIsTakenAsItIs) {
     unsetenv("HOME");
     EXPECT_EQ(desktop::pictureFolder("", error), "");
     EXPECT_NE(error.find("HOME"), std::string::npos) << error;
+}
+
+// The environment by the XDG rules: a relative XDG_CONFIG_HOME is ignored, and HOME counts only
+// when it is an absolute path to an existing folder; no folder is made for one that does not.
+TEST_F(PicturesFolder, TakesTheEnvironmentByTheXdgRules) {
+    const std::string home = (root / "home").string();
+    userDirs(root / "home" / ".config", "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+    fs::create_directories(root / "rel");
+    userDirs(root / "rel", "XDG_PICTURES_DIR=\"/srv/rel\"\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    setenv("XDG_CONFIG_HOME", "rel", 1);
+    EXPECT_EQ(desktop::defaultPicturesFolder(), home + "/Fotos/plinthwaveorchid");
+    EXPECT_EQ(desktop::configFolder(), home + "/.config/plinthwaveorchid");
+    unsetenv("XDG_CONFIG_HOME");
+    struct Case {
+        const char* home;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"home", "is not an absolute path"},
+          Case{"/nonexistent/x", "is not an existing folder"}, Case{"", "HOME is not set"}}) {
+        setenv("HOME", c.home, 1);
+        std::string error;
+        EXPECT_EQ(desktop::pictureFolder("", error), "") << c.home;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.home << ": " << error;
+        EXPECT_EQ(desktop::configFolder(), "") << c.home;
+    }
+    fs::current_path(before);
+    EXPECT_FALSE(fs::exists(root / "home" / "Pictures"));
+    EXPECT_FALSE(fs::exists("/nonexistent"));
 }
 
 TEST(DesktopPictures, ScaledPicturesRepeatEachPixel) {

@@ -1,14 +1,15 @@
 #include "keymap.h"
 
 #include <SDL_keyboard.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "config_folder.h"
 #include "input_file.h"
 #include "keyscript.h"
 #include "nds.h"
@@ -139,17 +140,22 @@ KeyMap parseKeyMap(const std::string& text, std::vector<std::string>& faults) {
 }
 
 std::string keyMapPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/plinthwaveorchid/keys.conf";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.config/plinthwaveorchid/keys.conf";
-    return "";
+    const std::string folder = configFolder();
+    return folder.empty() ? "" : folder + "/keys.conf";
 }
 
 KeyMap loadKeyMap() {
     const std::string path = keyMapPath();
     if (path.empty()) return defaultKeyMap();
     const host::InputFile file = host::readInputFile(path, host::Pipes::Refused);
+    struct stat st {};
+    if (file.missing && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::fprintf(stderr,
+                     "plinthwaveorchid: the keys file '%s' is a symbolic link to nothing; using "
+                     "the default keys\n",
+                     host::shown(path).c_str());
+        return defaultKeyMap();
+    }
     if (file.missing) return defaultKeyMap();
     if (!file.error.empty()) {
         std::fprintf(stderr, "plinthwaveorchid: the keys file %s; using the default keys\n",
@@ -158,9 +164,14 @@ KeyMap loadKeyMap() {
     }
     std::vector<std::string> faults;
     const KeyMap map = parseKeyMap(file.text, faults);
-    for (const std::string& fault : faults)
+    // A few lines tell what is wrong; a file of thousands of bad lines does not flood stderr.
+    constexpr size_t kShownFaults = 5;
+    for (size_t i = 0; i < faults.size() && i < kShownFaults; ++i)
         std::fprintf(stderr, "plinthwaveorchid: %s: %s; the line is skipped\n",
-                     host::shown(path).c_str(), fault.c_str());
+                     host::shown(path).c_str(), faults[i].c_str());
+    if (faults.size() > kShownFaults)
+        std::fprintf(stderr, "plinthwaveorchid: %s: ... and %zu more faulty lines, skipped too\n",
+                     host::shown(path).c_str(), faults.size() - kShownFaults);
     return map;
 }
 

@@ -29,12 +29,12 @@ KeyMap defaultKeyMap();
 // Reads a file's text over the defaults. Each faulty line is skipped and noted in `faults` as
 // "line N: ..."; a button whose line is refused keeps the default keys no other button took.
 KeyMap parseKeyMap(const std::string& text, std::vector<std::string>& faults);
-// Where the file is looked for: $XDG_CONFIG_HOME/plinthwaveorchid/keys.conf, else
-// $HOME/.config/plinthwaveorchid/keys.conf; empty when neither variable is set.
+// Where the file is looked for: keys.conf in configFolder(); empty when there is none.
 std::string keyMapPath();
 // The map from that file, or the defaults when there is none. An unreadable file (a directory,
-// a pipe, one larger than a few MiB) is reported on stderr and the defaults are used; each
-// faulty line is reported with its path and number, and skipped.
+// a pipe, one larger than a few MiB, a symbolic link to nothing) is reported on stderr and the
+// defaults are used; each faulty line is skipped, the first few reported with the path and
+// number, the rest counted.
 KeyMap loadKeyMap();
 // One line per button, "  START = Return", in the file's own format.
 std::string describeKeyMap(const KeyMap& map);

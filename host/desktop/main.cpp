@@ -7,6 +7,7 @@
 #include "keymap.h"
 #include "modes.h"
 #include "options.h"
+#include "pictures_folder.h"
 #include "text.h"
 
 namespace {
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     if (!options->screenshotDir.empty() &&
         !host::checkWritableFolder(options->screenshotDir, error))
         return usageError("--screenshot-dir: " + error);
+    // A headless run writes its picture, so it needs a folder before it starts.
+    std::string noHome;
+    if (options->headless && options->screenshotDir.empty() &&
+        desktop::defaultPicturesFolder(&noHome).empty())
+        return usageError("no folder for pictures: " + noHome + " (--screenshot-dir names one)");
     std::optional<host::KeyScript> replay;
     if (!options->replayPath.empty()) {
         replay = host::loadKeyScript(options->replayPath, error);

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include "config_folder.h"
 #include "input_file.h"
 #include "text.h"
 
@@ -40,6 +40,9 @@ std::optional<std::string> folderOfLine(const std::string& line, const std::stri
     }
     if (i == line.size() || !host::trim(line.substr(i + 1)).empty()) return std::nullopt;
     if (value.empty() || value[0] != '/') return std::nullopt;
+    // A ".." would lead out of the folder the line seems to name (out of HOME, say), where
+    // the pictures' folder would then be made.
+    if (("/" + value + "/").find("/../") != std::string::npos) return std::nullopt;
     return value;
 }
 
@@ -57,13 +60,9 @@ std::optional<std::string> picturesFolderFromUserDirs(const std::string& text,
     return folder;  // the last line that sets it counts, as when the shell reads the file
 }
 
-std::string defaultPicturesFolder() {
-    const char* home = std::getenv("HOME");
-    const std::string homeDir = home ? home : "";
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string configDir = config && *config ? config
-                                  : homeDir.empty() ? ""
-                                                    : homeDir + "/.config";
+std::string defaultPicturesFolder(std::string* why) {
+    const std::string homeDir = homeFolder(why);
+    const std::string configDir = configHome();
     std::optional<std::string> pictures;
     if (!configDir.empty()) {
         const host::InputFile file =
@@ -76,9 +75,10 @@ std::string defaultPicturesFolder() {
 
 std::string pictureFolder(const std::string& named, std::string& error) {
     if (!named.empty()) return named;
-    const std::string folder = defaultPicturesFolder();
+    std::string why;
+    const std::string folder = defaultPicturesFolder(&why);
     if (folder.empty()) {
-        error = "no folder for pictures: HOME is not set (--screenshot-dir names one)";
+        error = "no folder for pictures: " + why + " (--screenshot-dir names one)";
         return "";
     }
     return makeFolders(folder, error) ? folder : "";

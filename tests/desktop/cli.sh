@@ -52,6 +52,18 @@ n=4711
 while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
 run_env=(-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n")
 refused dead-display "plinthwaveorchid-headless"
+# A headless run with no picture folder named and no HOME to find one in: refused before the run.
+printf '9 A\n' >"$work/short.keys"
+run_env=(-u HOME -u XDG_CONFIG_HOME)
+refused no-home "no folder for pictures: HOME is not set" --headless --replay "$work/short.keys"
+run_env=(-u XDG_CONFIG_HOME HOME=relhome)
+refused relative-home "HOME ('relhome') is not an absolute path" --headless --replay "$work/short.keys"
+run_env=(-u XDG_CONFIG_HOME HOME="$work/nonexistent/x")
+refused missing-home "is not an existing folder" --headless --replay "$work/short.keys"
+[ ! -e relhome ] && [ ! -e "$work/nonexistent" ] || fail "a refused HOME got folders made"
+run_env=()
+refused long-run "--long-run asks for it" --headless --replay "$work/short.keys" \
+    --refreshes 10000001 --screenshot-dir "$work"
 
 # --help: the options, the keys; exit 0.
 env "${no_display[@]}" XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err" ||
@@ -89,6 +101,7 @@ keys_file_cases=(
     "named-pipe|is not a regular file|mkfifo CONF"
     "device|is not a regular file|ln -s /dev/zero CONF"
     "symlink-loop|cannot be read|ln -s keys.conf CONF"
+    "dangling-symlink|is a symbolic link to nothing|ln -s nowhere.conf CONF"
     "oversized|is larger than 4 MiB|head -c 4194305 /dev/zero >CONF"
 )
 for case in "${keys_file_cases[@]}"; do
@@ -102,6 +115,14 @@ for case in "${keys_file_cases[@]}"; do
         fail "keys file $name: stderr: $(cat "$work/err")"
     grep -qF "START = Return" "$work/help" || fail "keys file $name: the defaults should stay"
 done
+rm -rf "$conf"
+
+# A keys file of many faulty lines: a few are reported, the rest counted in one line.
+for i in $(seq 1000); do echo "NORTH = Up"; done >"$conf"
+XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err"
+[ "$(wc -l <"$work/err")" -eq 6 ] && grep -q "keys.conf: line 5: unknown button" "$work/err" &&
+    grep -q "keys.conf: \.\.\. and 995 more faulty lines" "$work/err" ||
+    fail "1000 faulty lines: stderr: $(head -c 2000 "$work/err")"
 rm -rf "$conf"
 
 # A key script named on the command line must be a regular file, or a pipe given on purpose.

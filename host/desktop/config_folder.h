@@ -1,0 +1,17 @@
+#pragma once
+// Where the desktop program keeps what it reads and writes between sessions (keys.conf,
+// settings.conf): the "plinthwaveorchid" folder in $XDG_CONFIG_HOME, else in ~/.config. The
+// environment is taken by the XDG base directory rules: a variable holding a relative path is
+// ignored as if unset, and HOME counts only when it is an absolute path to an existing folder.
+#include <string>
+
+namespace desktop {
+
+// $HOME, or empty with `why` (when given) saying what is wrong with it.
+std::string homeFolder(std::string* why = nullptr);
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; empty when neither names a place.
+std::string configHome();
+// The program's folder there, without a slash at the end; empty when there is none.
+std::string configFolder();
+
+}  // namespace desktop
