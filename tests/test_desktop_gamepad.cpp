@@ -1,9 +1,16 @@
 // Gamepad readings to DS buttons: the face buttons go by position, the left stick and the D-pad
 // both steer, the triggers are shoulders too.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "gamepad.h"
 #include "nds.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -62,6 +69,57 @@ TEST(DesktopGamepad, TriggersAreShoulders) {
     EXPECT_EQ(desktop::padMask(pad), uint32_t(KEY_L));
     pad.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] = 32767;
     EXPECT_EQ(desktop::padMask(pad), uint32_t(KEY_L | KEY_R));
+}
+
+// The mappings file is read by the program, as a key script is: what is not a regular file, or
+// is too large, is refused at once in its own words (a named pipe does not block, a folder is not
+// handed to SDL), and a file of no usable mapping is said to be one.
+TEST(DesktopGamepad, TheMappingsFileIsReadAsOtherOutsideFiles) {
+    const ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir / "garbage") << "this is no mapping\nnor this\n";
+    std::ofstream(dir / "empty") << "";
+    std::ofstream(dir / "huge") << std::string((4u << 20) + 1, '#');
+    const struct {
+        std::string path, says;
+    } cases[] = {
+        {dir / "fifo", "is a named pipe"},
+        {dir.path().string(), "is a directory"},
+        {"/dev/zero", "is not a regular file"},
+        {dir / "huge", "is larger than 4 MiB"},
+        {dir / "missing", "cannot be read: No such file"},
+        {dir / "garbage", "holds no mapping (lines of GUID"},
+        {dir / "empty", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string fault = desktop::loadMappings(c.path.c_str());
+        if (c.says.empty()) {
+            EXPECT_EQ(fault, "") << c.path;
+        } else {
+            EXPECT_NE(fault.find(c.says), std::string::npos) << c.path << ": " << fault;
+            EXPECT_NE(fault.find("gamepad mappings file"), std::string::npos) << fault;
+        }
+    }
+}
+
+// SDL is kept from reading the file by itself when its game controller layer starts; the
+// program's own reading hands the mappings to it.
+TEST(DesktopGamepad, TheMappingsReachSdlFromTheProgramOnly) {
+    const ScratchDir dir;
+    const char* guid = "0300000011110000222200003333000";
+    const std::string line = std::string(guid) + "0,Scratch pad,a:b0,b:b1,platform:Linux,\n";
+    std::ofstream(dir / "mappings") << line;
+    setenv("SDL_GAMECONTROLLERCONFIG_FILE", (dir / "mappings").c_str(), 1);
+    desktop::keepMappingsFileFromSdl();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const SDL_JoystickGUID id = SDL_JoystickGetGUIDFromString((std::string(guid) + "0").c_str());
+    EXPECT_EQ(SDL_GameControllerMappingForGUID(id), nullptr) << "SDL read the file itself";
+    EXPECT_EQ(desktop::loadMappings((dir / "mappings").c_str()), "");
+    char* mapping = SDL_GameControllerMappingForGUID(id);
+    EXPECT_NE(mapping, nullptr);
+    SDL_free(mapping);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "program.h"
 #include "stop_signals.h"
+#include "text.h"
 
 namespace host {
 
@@ -43,7 +44,7 @@ bool Session::playScript(const KeyScript& script, uint64_t end, const std::set<u
         if (!shots.count(refreshes_ - 1)) continue;
         const std::string path = picturePath(dir, refreshes_ - 1);
         if (!write(path, device_.upper(), device_.lower(), error)) return false;
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", shown(path).c_str());  // a line that cannot steer the terminal
     }
     return true;
 }

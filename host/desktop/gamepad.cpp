@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
+#include "input_file.h"
 #include "nds.h"
 #include "text.h"
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int16_t kStickThreshold = 16000;  // about half way over
 constexpr int16_t kTriggerThreshold = 16000;
+constexpr size_t kGuidDigits = 32;  // a mapping line starts with the pad's GUID in hexadecimal
 
 }  // namespace
 
@@ -49,11 +52,33 @@ uint32_t padMask(const PadReading& pad) {
     return mask;
 }
 
+void keepMappingsFileFromSdl() {
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+}
+
+std::string loadMappings(const char* path) {
+    if (!path || !*path) return "";
+    const host::InputFile file = host::readInputFile(path, host::Pipes::IfDescriptor);
+    if (!file.error.empty()) return "the gamepad mappings file " + file.error;
+    SDL_RWops* memory = SDL_RWFromConstMem(file.text.data(), int(file.text.size()));
+    // SDL counts only the mappings it did not know yet: none added is a fault only when no line
+    // even starts like one.
+    if ((memory ? SDL_GameControllerAddMappingsFromRW(memory, 1) : -1) > 0) return "";
+    std::istringstream lines(file.text);
+    for (std::string line; std::getline(lines, line);) {
+        line = host::trim(line);
+        if (line.size() > kGuidDigits && line[kGuidDigits] == ',' &&
+            line.find_first_not_of("0123456789abcdefABCDEF") == kGuidDigits)
+            return "";
+    }
+    if (host::trim(file.text).empty()) return "";
+    return "the gamepad mappings file '" + host::shown(path) +
+           "' holds no mapping (lines of GUID,name,bindings)";
+}
+
 Gamepads::Gamepads() {
-    const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
-    if (file && *file && SDL_GameControllerAddMappingsFromFile(file) < 0)
-        std::fprintf(stderr, "plinthwaveorchid: cannot read gamepad mappings '%s': %s\n",
-                     host::shown(file).c_str(), SDL_GetError());
+    const std::string fault = loadMappings(std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"));
+    if (!fault.empty()) std::fprintf(stderr, "plinthwaveorchid: %s\n", fault.c_str());
 }
 
 Gamepads::~Gamepads() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace desktop {
 
@@ -19,9 +20,18 @@ struct PadReading {
 // position, Start, Back for SELECT, shoulders or triggers for L and R.
 uint32_t padMask(const PadReading& pad);
 
+// SDL would read the file named by SDL_GAMECONTROLLERCONFIG_FILE itself when its game controller
+// layer starts, whatever it is (a named pipe would block it for ever): called before that, this
+// leaves the file to loadMappings.
+void keepMappingsFileFromSdl();
+// Reads the gamepad mappings file at `path` (none when empty or null) as other outside files are
+// read, its type and size checked, and hands its text to SDL. Returns what is wrong with it, or
+// "".
+std::string loadMappings(const char* path);
+
 class Gamepads {
 public:
-    // Loads the mapping file named by SDL_GAMECONTROLLERCONFIG_FILE, reporting one it cannot read.
+    // Loads the mappings file named by SDL_GAMECONTROLLERCONFIG_FILE, reporting a faulty one.
     Gamepads();
     ~Gamepads();
     Gamepads(const Gamepads&) = delete;

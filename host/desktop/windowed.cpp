@@ -216,7 +216,7 @@ void WindowedSession::takePicture() {
         return;
     }
     play_.notePicture(path);
-    std::printf("%s\n", path.c_str());
+    std::printf("%s\n", host::shown(path).c_str());  // a line that cannot steer the terminal
     std::fflush(stdout);
 }
 
@@ -250,6 +250,7 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
         std::string error;
         if (!play.finish(error)) std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
     });
+    keepMappingsFileFromSdl();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "plinthwaveorchid: no gamepads: %s\n", SDL_GetError());
     int exitCode = 0;

@@ -125,6 +125,20 @@ XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err"
     fail "1000 faulty lines: stderr: $(head -c 2000 "$work/err")"
 rm -rf "$conf"
 
+# Picture paths on stdout are escaped as messages are: a folder whose name holds ESC, BEL and
+# a newline still gives one line per picture, with no control byte in it.
+odd=$work/$'odd\e]0;t\a\nname'
+mkdir -p "$odd" "$work/home"
+env -u XDG_CONFIG_HOME HOME="$work/home" "$game" --headless --replay "$work/short.keys" \
+    --screenshot-dir "$odd" >"$work/out" 2>"$work/err" || fail "odd folder: exit code $?: $(cat "$work/err")"
+[ "$(wc -l <"$work/out")" -eq 1 ] && grep -qF 'odd\x1b]0;t\x07\x0aname/refresh-9.png' "$work/out" &&
+    ! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f]' "$work/out" ||
+    fail "odd folder: stdout: $(od -c "$work/out" | head -5)"
+"$runner" --keys "$work/short.keys" --out "$odd" >"$work/out" 2>"$work/err" ||
+    fail "runner, odd folder: exit code $?: $(cat "$work/err")"
+[ "$(wc -l <"$work/out")" -eq 1 ] && grep -qF 'odd\x1b]0;t\x07\x0aname/refresh-9.png' "$work/out" ||
+    fail "runner, odd folder: stdout: $(od -c "$work/out" | head -5)"
+
 # A key script named on the command line must be a regular file, or a pipe given on purpose.
 mkfifo "$work/fifo.keys"
 ln -s loop.keys "$work/loop.keys"
