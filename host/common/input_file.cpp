@@ -44,10 +44,10 @@ private:
 
 InputFile readInputFile(const std::string& path, Pipes pipes) {
     InputFile file;
-    const std::string quoted = "'" + shown(path) + "'";
+    const std::string name = quoted(path);
     auto fail = [&](const std::string& why) {
         file.text.clear();
-        file.error = quoted + " " + why;
+        file.error = name + " " + why;
         return file;
     };
     auto failed = [&] { return fail(std::string("cannot be read: ") + std::strerror(errno)); };

@@ -140,7 +140,7 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
         const auto a = parseWhole(first.substr(0, dash), kMaxRefreshes);
         const auto b =
             dash == std::string::npos ? a : parseWhole(first.substr(dash + 1), kMaxRefreshes);
-        if (!a || !b) return "'" + shown(first) + "' is not a refresh or a range FIRST-LAST";
+        if (!a || !b) return quoted(first) + " is not a refresh or a range FIRST-LAST";
         if (*b < *a) return "range '" + shown(first) + "' ends before it starts";
         span.first = *a;
         span.last = *b;

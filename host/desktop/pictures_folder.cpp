@@ -93,7 +93,7 @@ bool makeFolders(const std::string& path, std::string& error) {
             return false;
         }
         if (!part.empty() && (stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-            error = "'" + host::shown(part) + "' is not a folder";
+            error = host::quoted(part) + " is not a folder";
             return false;
         }
         if (end == std::string::npos) return true;

@@ -107,7 +107,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 bool checkWritableFolder(const std::string& dir, std::string& error) {
     struct stat st {};
     if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = "'" + shown(dir) + "' is not a directory";
+        error = quoted(dir) + " is not a directory";
         return false;
     }
     std::string probe;
@@ -125,7 +125,7 @@ bool checkWritableFile(const std::string& path, std::string& error) {
     struct stat st {};
     if (path.empty() || path.back() == '/' ||
         (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-        error = "'" + shown(path) + "' is a directory, not a file";
+        error = quoted(path) + " is a directory, not a file";
         return false;
     }
     return checkWritableFolder(folderOf(path), error);

@@ -17,19 +17,20 @@ constexpr char kSoftwareKey[] = "Software";
 constexpr char kSoftware[] = "plinthwaveorchid " PLINTHWAVEORCHID_VERSION;
 constexpr size_t kSignatureAndHeader = 8 + 4 + 4 + 13 + 4;  // signature, then the IHDR chunk
 
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+void put32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char(v >> shift);
 }
 
 // A tEXt chunk naming the program that made the picture.
-std::vector<uint8_t> softwareChunk() {
-    std::vector<uint8_t> body{'t', 'E', 'X', 't'};
-    body.insert(body.end(), kSoftwareKey, kSoftwareKey + sizeof kSoftwareKey);  // with its 0
-    body.insert(body.end(), kSoftware, kSoftware + sizeof kSoftware - 1);
-    std::vector<uint8_t> chunk;
+std::string softwareChunk() {
+    std::string body = "tEXt";
+    body.append(kSoftwareKey, sizeof kSoftwareKey);  // with its 0
+    body += kSoftware;
+    std::string chunk;
     put32(chunk, uint32_t(body.size() - 4));
-    chunk.insert(chunk.end(), body.begin(), body.end());
-    put32(chunk, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    chunk += body;
+    put32(chunk,
+          uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
     return chunk;
 }
 
@@ -52,9 +53,10 @@ bool writePng(const std::string& path, int width, int height, png_uint_32 format
         error = "cannot encode '" + shown(path) + "': " + image.message;
         return false;
     }
-    const std::vector<uint8_t> text = softwareChunk();
-    png.insert(png.begin() + kSignatureAndHeader, text.begin(), text.end());
-    const std::string_view file(reinterpret_cast<const char*>(png.data()), png.size());
+    const std::string_view encoded(reinterpret_cast<const char*>(png.data()), png.size());
+    std::string file(encoded.substr(0, kSignatureAndHeader));
+    file += softwareChunk();
+    file += encoded.substr(kSignatureAndHeader);
     return writeFileAtomically(path, file, error);
 }
 

@@ -21,6 +21,14 @@ std::string shown(const std::string& text) {
     return out;
 }
 
+// Appended piece by piece: the compiler's overlap warnings misjudge "'" + std::string&&.
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    out += shown(text);
+    out += '\'';
+    return out;
+}
+
 std::optional<uint64_t> parseWhole(const std::string& text, uint64_t max) {
     uint64_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);

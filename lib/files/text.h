@@ -11,6 +11,8 @@ namespace host {
 // `text` with control bytes and DEL written as \xNN, so that it cannot end the line of a message
 // or steer the terminal.
 std::string shown(const std::string& text);
+// `text` shown and put between single quotes, as messages name a path or an argument.
+std::string quoted(const std::string& text);
 
 // `text` as a whole number from 0 to `max` in decimal digits only, or nothing.
 std::optional<uint64_t> parseWhole(const std::string& text, uint64_t max);
