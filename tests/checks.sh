@@ -21,6 +21,22 @@ until_true() {
 same_picture() {  # A B: every pixel equal
     [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
+stop() {  # PID-VARIABLE...: ends those processes, in the order given, and empties the variables
+    local name
+    for name in "$@"; do
+        if [ -n "${!name}" ]; then kill "${!name}" 2>/dev/null; wait "${!name}" 2>/dev/null; fi
+        printf -v "$name" ''
+    done
+}
+# start_xvfb WIDTHxHEIGHT DIR: a private X server on a display number Xvfb picks itself, under
+# `timeout` so that it ends even if the script is killed; sets DISPLAY and xvfb_pid.
+start_xvfb() {
+    rm -f "$2/display"
+    timeout 600 Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$2/display" 2>"$2/xvfb.log" &
+    xvfb_pid=$!
+    until_true 10 test -s "$2/display" || die "Xvfb did not start: $(cat "$2/xvfb.log")"
+    export DISPLAY=:$(cat "$2/display")
+}
 finish() {  # the verdict as the exit code
     [ "$failures" -eq 0 ] && echo "all passed"
     exit $((failures > 0))

@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +66,14 @@ void drawPart(const Canvas& canvas, const Rect& placed, const Rect& r, SDL_Surfa
 }
 
 }  // namespace
+
+// SDL 2.26 reads the X11 class and the Wayland app id from the environment only, when its video
+// starts; later versions read the hint.
+void nameTheApplication() {
+    setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+    SDL_SetHint("SDL_APP_ID", kAppId);
+}
 
 std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -14,6 +14,13 @@
 namespace desktop {
 
 inline constexpr const char* kWindowTitle = "plinthwaveorchid";
+// The name docks and task bars match the window with its launcher by: the launcher entry's id
+// (org.plinthwaveorchid.plinthwaveorchid.desktop, whose StartupWMClass is the same).
+inline constexpr const char* kAppId = "org.plinthwaveorchid.plinthwaveorchid";
+
+// Gives the windows kAppId as their X11 class and Wayland app id, unless the player's
+// environment names another. Called before SDL's video starts.
+void nameTheApplication();
 
 class Window {
 public:

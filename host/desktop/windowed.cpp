@@ -245,6 +245,7 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
     // The session notes the stop signals itself and ends at the next refresh.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     host::catchStopSignals();
+    nameTheApplication();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
     onDisplayLost([&play] {
         std::string error;

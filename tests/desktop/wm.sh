@@ -20,13 +20,6 @@ done
 
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" game_pid=""
-stop() {  # PID-VARIABLE...: ends those processes, the last started first
-    local name
-    for name in "$@"; do
-        if [ -n "${!name}" ]; then kill "${!name}" 2>/dev/null; wait "${!name}" 2>/dev/null; fi
-        printf -v "$name" ''
-    done
-}
 cleanup() {
     stop game_pid wm_pid xvfb_pid
     if [ -n "${WM_KEEP:-}" ]; then echo "wm: kept $work"; else rm -rf "$work"; fi
