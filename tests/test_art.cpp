@@ -98,4 +98,54 @@ TEST(GameArt, RgbaIsTheIconEnlargedNearestNeighbour) {
     EXPECT_THROW(art::icon_to_rgba(icon, 65), art::Error);
 }
 
+// Each desktop size is one of the drawings enlarged by a whole factor: blocks of factor × factor
+// equal pixels. 16 and 24 are drawings of their own, not the banner's picture shrunk.
+TEST(GameArt, DesktopIconsAreDrawingsEnlargedByWholeFactors) {
+    struct Case {
+        int size, factor;
+    };
+    std::vector<std::vector<std::uint8_t>> natural;  // each drawing at its own size
+    for (const Case c : {Case{16, 1}, Case{24, 1}, Case{32, 1}, Case{48, 2}, Case{64, 2},
+                         Case{128, 4}, Case{256, 8}}) {
+        const std::vector<std::uint8_t> rgba = art::desktop_icon_rgba(c.size);
+        ASSERT_EQ(rgba.size(), static_cast<std::size_t>(c.size * c.size * 4)) << c.size;
+        auto pixel = [&](int x, int y) {
+            const auto at = rgba.begin() + static_cast<std::ptrdiff_t>((y * c.size + x) * 4);
+            return std::vector<std::uint8_t>(at, at + 4);
+        };
+        for (int y = 0; y < c.size; ++y) {
+            for (int x = 0; x < c.size; ++x) {
+                ASSERT_EQ(pixel(x, y), pixel(x - x % c.factor, y - y % c.factor))
+                    << c.size << ": " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(pixel(0, 0)[3], 0) << c.size;                      // a clear corner
+        EXPECT_EQ(pixel(c.size / 2, c.size - 1)[3], 255) << c.size;  // the field's border
+        if (c.factor == 1) natural.push_back(rgba);
+    }
+    EXPECT_EQ(natural[2], art::icon_to_rgba(art::game_icon(), 1));
+    // The 48 is the 24 doubled.
+    const std::vector<std::uint8_t> big = art::desktop_icon_rgba(48);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_TRUE(std::equal(&natural[1][(y * 24 + x) * 4], &natural[1][(y * 24 + x) * 4 + 4],
+                                   &big[(2 * y * 48 + 2 * x) * 4]));
+    for (int size : {0, 8, 20, 40, -32}) EXPECT_THROW(art::desktop_icon_rgba(size), art::Error);
+}
+
+TEST(GameArt, PicturesOfAnySideMustBeSquareOfKnownSymbols) {
+    const std::vector<art::PictureColour> colours{{'.', 0}, {'#', 0xFFFFFF}};
+    const std::vector<std::string_view> square{"#..", ".#.", "..#"};
+    const std::vector<std::uint8_t> rgba = art::picture_to_rgba(square, colours, 2);
+    ASSERT_EQ(rgba.size(), 6u * 6u * 4u);
+    EXPECT_EQ(rgba[3], 255);                    // (0, 0) white
+    EXPECT_EQ(rgba[(1 * 6 + 1) * 4 + 3], 255);  // (1, 1) still the first pixel
+    EXPECT_EQ(rgba[(0 * 6 + 2) * 4 + 3], 0);    // (2, 0) clear
+    const std::vector<std::string_view> wide{"#..", ".#."};
+    const std::vector<std::string_view> unknown{"#..", ".x.", "..#"};
+    EXPECT_THROW(art::picture_to_rgba(wide, colours, 1), art::Error);
+    EXPECT_THROW(art::picture_to_rgba(unknown, colours, 1), art::Error);
+    EXPECT_THROW(art::picture_to_rgba(square, colours, 0), art::Error);
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
-// mkicons: writes the game's icon, the art of the cartridge banner, as PNG pictures for the
-// desktop, enlarged nearest-neighbour so its pixels stay sharp.
+// mkicons: writes the game's icon, the art of the cartridge banner and its smaller drawings, as
+// PNG pictures for the desktop, enlarged nearest-neighbour by a whole factor so its pixels stay
+// sharp.
 //
 //   usage: mkicons OUT_DIR SIZE...
 //
-// Writes OUT_DIR/plinthwaveorchid-SIZE.png for each SIZE, a multiple of 32 from 32 to 2048.
+// Writes OUT_DIR/plinthwaveorchid-SIZE.png for each SIZE, a multiple of 16, 24 or 32 from 16 to
+// 2048.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,14 +23,18 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto size = host::parseWhole(arg, 2048);
-        if (!size || *size == 0 || *size % art::kIconSide != 0) {
-            std::fprintf(stderr, "mkicons: '%s' is not a multiple of 32 from 32 to 2048\n",
+        std::vector<uint8_t> rgba;
+        try {
+            if (size) rgba = art::desktop_icon_rgba(int(*size));
+        } catch (const art::Error&) {
+        }
+        if (rgba.empty()) {
+            std::fprintf(stderr,
+                         "mkicons: '%s' is not a multiple of 16, 24 or 32 from 16 to 2048\n",
                          arg.c_str());
             return 2;
         }
         const int side = int(*size);
-        const std::vector<uint8_t> rgba =
-            art::icon_to_rgba(art::game_icon(), side / art::kIconSide);
         const std::string path = dir + "/plinthwaveorchid-" + arg + ".png";
         std::string error;
         if (!host::writeRgbaPng(path, side, side, rgba.data(), error)) {

@@ -1,8 +1,12 @@
 // The icon of plinthwaveorchid, as a picture: the white robot '#' has found the
 // kitten (a heart between them), on the dark field of the game with a few of its
-// coloured symbols in the corners.
+// coloured symbols in the corners; 32 pixels a side for the banner, and drawn again at 24 and
+// 16 for the desktop.
 #include <array>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "icon.h"
 
@@ -66,10 +70,59 @@ constexpr std::array<std::string_view, kIconSide> kPicture{{
 }};
 // clang-format on
 
-// The picture is checked while compiling: 32 rows of 32 known characters.
-consteval bool picture_is_well_formed() {
-    for (std::string_view row : kPicture) {
-        if (row.size() != kIconSide) return false;
+// Drawn again for the desktop's small icons, where the banner's picture would be shrunk by a
+// fraction: the robot, the kitten and the heart with fewer pixels, on the same field.
+// clang-format off
+constexpr std::array<std::string_view, 24> kPicture24{{
+    "..bbbbbbbbbbbbbbbbbbbb..",
+    ".b                    b.",
+    "b                      b",
+    "b  c     RR RR     Y   b",
+    "b ccc    RpRRR    Y Y  b",
+    "b  c      RRR      Y   b",
+    "b          R           b",
+    "b                      b",
+    "b            k       k b",
+    "b   Wg Wg    kOk   kOk b",
+    "b WWWWWWWg   kpOkkkOpk b",
+    "b  gWggWgg   kOOOOOOOk b",
+    "b   Wg Wg    kOWkOWkOk b",
+    "b WWWWWWWg   kwOOpOOwk b",
+    "b  gWggWgg    kwwkwwk  b",
+    "b   Wg Wg      kkkkk   b",
+    "b    g  g              b",
+    "b                      b",
+    "b                      b",
+    "b  m m    GGG     c    b",
+    "b   m     G G    ccc   b",
+    "b  m m    GGG     c    b",
+    ".b                    b.",
+    "..bbbbbbbbbbbbbbbbbbbb..",
+}};
+constexpr std::array<std::string_view, 16> kPicture16{{
+    ".bbbbbbbbbbbbbb.",
+    "b              b",
+    "b c  RR  RR  Y b",
+    "b    RRRRRR    b",
+    "b     RRRR     b",
+    "b      RR      b",
+    "b        O   O b",
+    "b  W W   OOOOO b",
+    "b WWWWW  OkOkO b",
+    "b  W W   OOpOO b",
+    "b WWWWW  wwwww b",
+    "b  W W    www  b",
+    "b              b",
+    "b m          G b",
+    "b              b",
+    ".bbbbbbbbbbbbbb.",
+}};
+// clang-format on
+
+// The pictures are checked while compiling: as many rows as columns, of known characters.
+consteval bool picture_is_well_formed(std::span<const std::string_view> picture) {
+    for (std::string_view row : picture) {
+        if (row.size() != picture.size()) return false;
         for (char c : row) {
             bool known = false;
             for (const PictureColour& colour : kColours) known = known || colour.symbol == c;
@@ -78,13 +131,26 @@ consteval bool picture_is_well_formed() {
     }
     return true;
 }
-static_assert(picture_is_well_formed(), "every icon row must have 32 characters from kColours");
+static_assert(picture_is_well_formed(kPicture) && picture_is_well_formed(kPicture24) &&
+                  picture_is_well_formed(kPicture16),
+              "every icon row must have as many characters from kColours as there are rows");
 
 }  // namespace
 
 const Icon& game_icon() {
     static const Icon icon = icon_from_picture(kPicture, kColours);
     return icon;
+}
+
+std::vector<std::uint8_t> desktop_icon_rgba(int size) {
+    for (std::span<const std::string_view> picture :
+         {std::span<const std::string_view>(kPicture),
+          std::span<const std::string_view>(kPicture24),
+          std::span<const std::string_view>(kPicture16)}) {
+        const int side = static_cast<int>(picture.size());
+        if (size > 0 && size % side == 0) return picture_to_rgba(picture, kColours, size / side);
+    }
+    throw Error("no drawing of the icon divides " + std::to_string(size) + " pixels");
 }
 
 }  // namespace art

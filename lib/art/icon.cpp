@@ -14,11 +14,12 @@ std::uint16_t rgb_to_bgr555(std::uint32_t rgb) {
     return static_cast<std::uint16_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10));
 }
 
-Icon icon_from_picture(std::span<const std::string_view> rows,
-                       std::span<const PictureColour> colours) {
+namespace {
+
+std::array<std::uint16_t, 16> palette_of(std::span<const PictureColour> colours) {
     if (colours.empty() || colours.size() > 16)
         throw Error("an icon picture needs 1 to 16 colours");
-    Icon icon;
+    std::array<std::uint16_t, 16> palette{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (colours[j].symbol == colours[i].symbol) {
@@ -26,17 +27,26 @@ Icon icon_from_picture(std::span<const std::string_view> rows,
                             "' is used twice");
             }
         }
-        icon.palette[i] = rgb_to_bgr555(colours[i].rgb);
+        palette[i] = rgb_to_bgr555(colours[i].rgb);
     }
-    if (rows.size() != kIconSide)
-        throw Error("an icon picture has 32 rows, not " + std::to_string(rows.size()));
-    for (int y = 0; y < kIconSide; ++y) {
+    return palette;
+}
+
+// The palette index of each pixel of a square picture of `side` rows of `side` characters.
+std::vector<std::uint8_t> indices_of(std::span<const std::string_view> rows,
+                                     std::span<const PictureColour> colours, int side) {
+    const std::string sides = std::to_string(side);
+    if (rows.size() != static_cast<std::size_t>(side))
+        throw Error("an icon picture has " + sides + " rows, not " + std::to_string(rows.size()));
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(side * side));
+    for (int y = 0; y < side; ++y) {
         const std::string_view row = rows[static_cast<std::size_t>(y)];
-        if (row.size() != kIconSide) {
+        if (row.size() != static_cast<std::size_t>(side)) {
             throw Error("icon row " + std::to_string(y) + " has " + std::to_string(row.size()) +
-                        " characters, not 32");
+                        " characters, not " + sides);
         }
-        for (int x = 0; x < kIconSide; ++x) {
+        for (int x = 0; x < side; ++x) {
             const char c = row[static_cast<std::size_t>(x)];
             auto it = std::find_if(colours.begin(), colours.end(),
                                    [c](const PictureColour& p) { return p.symbol == c; });
@@ -44,27 +54,51 @@ Icon icon_from_picture(std::span<const std::string_view> rows,
                 throw Error(std::string("icon row ") + std::to_string(y) + " column " +
                             std::to_string(x) + ": no colour for '" + c + "'");
             }
-            icon.pixels[static_cast<std::size_t>(y * kIconSide + x)] =
-                static_cast<std::uint8_t>(it - colours.begin());
+            pixels.push_back(static_cast<std::uint8_t>(it - colours.begin()));
         }
     }
-    return icon;
+    return pixels;
 }
 
-std::vector<std::uint8_t> icon_to_rgba(const Icon& icon, int scale) {
+// Palette indices, `side` a row, as RGBA enlarged `scale` times; index 0 is transparent.
+std::vector<std::uint8_t> indices_to_rgba(std::span<const std::uint8_t> pixels, int side,
+                                          const std::array<std::uint16_t, 16>& palette, int scale) {
     if (scale < 1 || scale > 64) throw Error("icon scale must be 1 to 64");
-    const int side = kIconSide * scale;
+    const int out_side = side * scale;
     std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(side * side * 4));
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const std::uint8_t index = icon.at(x / scale, y / scale);
-            const auto rgb = bgr555_to_rgb(icon.palette[index]);
+    out.reserve(static_cast<std::size_t>(out_side * out_side * 4));
+    for (int y = 0; y < out_side; ++y) {
+        for (int x = 0; x < out_side; ++x) {
+            const std::uint8_t index =
+                pixels[static_cast<std::size_t>((y / scale) * side + x / scale)];
+            const auto rgb = bgr555_to_rgb(palette[index]);
             out.insert(out.end(), rgb.begin(), rgb.end());
             out.push_back(index == 0 ? 0 : 0xFF);
         }
     }
     return out;
+}
+
+}  // namespace
+
+Icon icon_from_picture(std::span<const std::string_view> rows,
+                       std::span<const PictureColour> colours) {
+    Icon icon;
+    icon.palette = palette_of(colours);
+    const std::vector<std::uint8_t> pixels = indices_of(rows, colours, kIconSide);
+    std::copy(pixels.begin(), pixels.end(), icon.pixels.begin());
+    return icon;
+}
+
+std::vector<std::uint8_t> icon_to_rgba(const Icon& icon, int scale) {
+    return indices_to_rgba(icon.pixels, kIconSide, icon.palette, scale);
+}
+
+std::vector<std::uint8_t> picture_to_rgba(std::span<const std::string_view> rows,
+                                          std::span<const PictureColour> colours, int scale) {
+    const std::array<std::uint16_t, 16> palette = palette_of(colours);
+    const int side = static_cast<int>(rows.size());
+    return indices_to_rgba(indices_of(rows, colours, side), side, palette, scale);
 }
 
 std::string icon_to_ppm(const Icon& icon, int scale, std::uint32_t background) {

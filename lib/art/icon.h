@@ -56,6 +56,17 @@ std::uint16_t rgb_to_bgr555(std::uint32_t rgb);
 // (nearest-neighbour, so the pixels stay sharp); transparent pixels get alpha 0.
 std::vector<std::uint8_t> icon_to_rgba(const Icon& icon, int scale);
 
+// A square picture of any side in the same form as icon_from_picture takes (rows of symbols of
+// `colours`), as RGBA enlarged `scale` times like icon_to_rgba. Throws Error on a malformed
+// picture.
+std::vector<std::uint8_t> picture_to_rgba(std::span<const std::string_view> rows,
+                                          std::span<const PictureColour> colours, int scale);
+
+// The game's icon for the desktop, `size` pixels a side: of its drawings (16 and 24 pixels a
+// side, drawn apart so that the smallest stay readable, and the banner's 32) the largest whose
+// side divides `size`, enlarged nearest-neighbour. Throws Error when none divides it.
+std::vector<std::uint8_t> desktop_icon_rgba(int size);
+
 // A binary PPM (P6) of the icon, `scale` screen pixels per icon pixel;
 // transparent pixels come out as `background` (0xRRGGBB).
 std::string icon_to_ppm(const Icon& icon, int scale = 1, std::uint32_t background = 0xFFFFFF);
