@@ -5,14 +5,16 @@
 include(GNUInstallDirs)
 
 set(PWO_ID org.plinthwaveorchid.plinthwaveorchid)
+# The address the title page shows.
+set(PWO_HOMEPAGE https://example.org/plinthwaveorchid)
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(generated ${CMAKE_BINARY_DIR}/packaging)
 set(cartridge_image ${NDS_CARTRIDGE_DIR}/plinthwaveorchid.nds)
 
-# Icons from the cartridge banner's art.
+# Icons from the cartridge banner's art and its smaller drawings.
 add_executable(mkicons tools/mkicons.cpp)
 target_link_libraries(mkicons PRIVATE art files)
-set(icon_sizes 32 64 128 256)
+set(icon_sizes 16 24 32 48 64 128 256)
 set(icon_files "")
 foreach(size ${icon_sizes})
     list(APPEND icon_files ${generated}/plinthwaveorchid-${size}.png)
@@ -25,7 +27,7 @@ add_custom_command(OUTPUT ${icon_files}
 
 # Text files that carry the version, and the compressed ones Debian expects.
 foreach(file man/plinthwaveorchid.6 man/plinthwaveorchid-headless.6 changelog
-        ${PWO_ID}.metainfo.xml copying-to-a-card.txt)
+        ${PWO_ID}.metainfo.xml copying-to-a-card.txt README copyright)
     if(EXISTS ${packaging}/${file}.in)
         configure_file(${packaging}/${file}.in ${generated}/${file} @ONLY)
     else()
@@ -59,21 +61,25 @@ foreach(size ${icon_sizes})
 endforeach()
 install(FILES ${generated}/man/plinthwaveorchid.6.gz ${generated}/man/plinthwaveorchid-headless.6.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
-install(FILES ${generated}/changelog.gz ${packaging}/copyright
+install(FILES ${generated}/README ${generated}/changelog.gz ${generated}/copyright
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
 
-# The flash-cart archive: the image and how to copy it to a card, at the top of the .zip. Only
-# the archive installs these.
+# The flash-cart archive: the image, how to copy it to a card and the licence, at the top of
+# the .zip. Only the archive installs these.
 install(FILES ${cartridge_image} OPTIONAL DESTINATION . COMPONENT card EXCLUDE_FROM_ALL)
 install(FILES ${generated}/copying-to-a-card.txt DESTINATION . RENAME README.txt
+    COMPONENT card EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt
     COMPONENT card EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME plinthwaveorchid)
 set(CPACK_PACKAGE_VENDOR "The plinthwaveorchid developers")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${PWO_HOMEPAGE})
 set(CPACK_PACKAGE_CONTACT
     "plinthwaveorchid maintainers <maintainers@users.noreply.c-seed-13930266.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "walk a robot over a field of strange things to find the kitten")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY plinthwaveorchid)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

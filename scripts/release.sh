@@ -11,20 +11,12 @@ scripts/setup.sh test
 
 host=build-release cart=build-release-cart
 rm -rf "$host" "$cart" dist
-cmake --preset cartridge -B "$cart" >/dev/null
+# Warnings fail the release as they fail the test builds.
+cmake --preset cartridge -B "$cart" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$cart"
 cmake --preset host -B "$host" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DNDS_CARTRIDGE_DIR="$PWD/$cart" >/dev/null
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DNDS_CARTRIDGE_DIR="$PWD/$cart" >/dev/null
 cmake --build "$host"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$host/CMakeCache.txt")
-
-mkdir -p dist/cpack
-for generator in DEB ZIP; do
-    (cd "$host" && cpack -G "$generator" -B "$OLDPWD/dist/cpack" >/dev/null)
-done
-mv "dist/cpack/plinthwaveorchid_${version}_"*.deb "dist/cpack/plinthwaveorchid-$version-nds.zip" dist/
-rm -rf dist/cpack
-cp "$cart/plinthwaveorchid.nds" "dist/plinthwaveorchid-$version.nds"
-(cd dist && sha256sum -- *.deb *.zip *.nds >SHA256SUMS)
-echo "release $version in dist/:"
+scripts/pack-release.sh "$host" dist
+echo "release in dist/:"
 ls -l dist

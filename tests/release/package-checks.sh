@@ -1,50 +1,75 @@
 #!/usr/bin/env bash
-# The package of the game, checked with the distribution's own tools: the launcher entry by
-# desktop-file-validate, the AppStream file by appstreamcli, the man pages by man --warnings,
-# the .deb by lintian (no errors; no warnings but those explained in docs/release.md, listed in
-# lintian-explained.txt). Then the .deb is installed as a user would install it, with apt-get
-# (which resolves its declared dependencies), its programs are run from where they were
-# installed, and it is purged again; nothing of it may be left on disk, even when a check fails.
-# The install part needs root (or sudo without a password) and is skipped (exit code 77) when
-# the package is installed already, so a player's copy is never touched. Runs on one machine
-# take turns by a lock file.
+# The release as scripts/pack-release.sh packs it, checked with the distribution's own tools:
+# the launcher entry by desktop-file-validate, the AppStream file by appstreamcli --pedantic,
+# the man pages by man --warnings, the .deb by lintian -I -E --pedantic (no errors; no other tag
+# but those explained in docs/release.md, listed in lintian-explained.txt). The flash-cart archive's
+# README line that checks the image is run as written, in a folder holding the unpacked archive
+# and SHA256SUMS. Then the .deb is installed with the README's own line (apt-get resolves its
+# declared dependencies), the game is started as the README says and its programs are run
+# from where they were installed, and it is purged with the README's line again; nothing of it
+# may be left on disk, even when a check fails. The install part needs root (or sudo without a
+# password) and is skipped (exit code 77) when the package is installed already, so a player's
+# copy is never touched. Runs on one machine take turns by a lock file.
 # usage: tests/release/package-checks.sh BUILD_DIR
 set -u
 build=${1:?usage: package-checks.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$here/../..
 . "$here/../checks.sh"
-for tool in cpack dpkg-deb desktop-file-validate appstreamcli lintian man apt-get; do
+for tool in cpack dpkg-deb desktop-file-validate appstreamcli lintian man apt-get unzip sha256sum \
+        Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 
 work=$(mktemp -d)
-installed=""
+installed="" xvfb_pid="" game_pid=""
 sudo=()
 apt() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 cleanup() {
+    stop game_pid xvfb_pid
     if [ -n "$installed" ]; then apt purge -y -qq plinthwaveorchid >/dev/null 2>&1; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
-(cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) ||
-    die "cpack: $(cat "$work/cpack.log")"
-deb=$(ls "$work"/cpack/plinthwaveorchid_*.deb 2>/dev/null | head -1)
-[ -n "$deb" ] || die "cpack made no .deb: $(cat "$work/cpack.log")"
+# command_in FILE REGEX: the first text of FILE that REGEX matches: a command as a document
+# tells the player to type it.
+command_in() { grep -o -m1 -e "$2" "$1" | head -1; }
+"$source_dir/scripts/pack-release.sh" "$build" "$work/dist" >"$work/pack.log" 2>&1 ||
+    die "pack-release.sh: $(cat "$work/pack.log")"
+deb=$(ls "$work"/dist/plinthwaveorchid_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || die "no .deb was packed: $(ls "$work/dist")"
 dpkg-deb -x "$deb" "$work/root" || die "dpkg-deb cannot unpack $deb"
 share=$work/root/usr/share
 [ -f "$share/plinthwaveorchid/plinthwaveorchid.nds" ] || fail "the package lacks the cartridge image"
-for size in 32 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
     icon=$share/icons/hicolor/${size}x$size/apps/plinthwaveorchid.png
     [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] ||
         fail "no ${size}x$size icon"
 done
+for doc in README copyright changelog.gz; do
+    [ -s "$share/doc/plinthwaveorchid/$doc" ] || fail "no $doc in /usr/share/doc/plinthwaveorchid"
+done
+grep -q '^License: Expat' "$share/doc/plinthwaveorchid/copyright" ||
+    fail "the copyright file names no licence"
+
+# The flash-cart archive: the image, its README and the licence; the README's checksum line,
+# run exactly as it is written, checks the image beside SHA256SUMS.
+mkdir "$work/card"
+unzip -q "$work"/dist/plinthwaveorchid-*-nds.zip -d "$work/card" || die "cannot unzip the archive"
+[ "$(ls "$work/card" | tr '\n' ' ')" = "LICENSE.txt README.txt plinthwaveorchid.nds " ] ||
+    fail "the archive holds: $(ls "$work/card")"
+cmp -s "$work/card/LICENSE.txt" "$source_dir/LICENSE" || fail "the archive's LICENSE.txt is not LICENSE"
+cp "$work/dist/SHA256SUMS" "$work/card/"
+check_line=$(command_in "$work/card/README.txt" 'sha256sum .*')
+(cd "$work/card" && bash -c "$check_line") >"$work/out" 2>&1 ||
+    fail "the archive README's '$check_line' fails: $(cat "$work/out")"
+grep -qx 'plinthwaveorchid.nds: OK' "$work/out" || fail "'$check_line' checked no image: $(cat "$work/out")"
 
 # The ecosystem's validators.
 desktop-file-validate "$share"/applications/*.desktop >"$work/out" 2>&1 ||
     fail "desktop-file-validate: $(cat "$work/out")"
 [ ! -s "$work/out" ] || fail "desktop-file-validate says: $(cat "$work/out")"
-appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml >"$work/out" 2>&1 ||
+appstreamcli validate --pedantic --no-net "$share"/metainfo/*.metainfo.xml >"$work/out" 2>&1 ||
     fail "appstreamcli validate: $(cat "$work/out")"
 for page in "$share"/man/man6/*.6.gz; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$work/err" >/dev/null ||
@@ -52,11 +77,11 @@ for page in "$share"/man/man6/*.6.gz; do
     [ ! -s "$work/err" ] || fail "man --warnings $(basename "$page"): $(cat "$work/err")"
 done
 [ "$(ls "$share"/man/man6/*.6.gz | wc -l)" -eq 2 ] || fail "want a man page for each program"
-lintian --no-tag-display-limit "$deb" 2>/dev/null >"$work/lintian"
+lintian -I -E --pedantic --tag-display-limit 0 "$deb" 2>/dev/null >"$work/lintian"
 grep '^E: ' "$work/lintian" && fail "lintian finds errors"
 while read -r severity _ tag _; do
-    [ "$severity" = "W:" ] || continue
-    grep -qx "$tag" "$here/lintian-explained.txt" || fail "lintian warning not explained: $tag"
+    case $severity in [IPWX]:) ;; *) continue ;; esac
+    grep -qx "$tag" "$here/lintian-explained.txt" || fail "lintian tag not explained: $severity $tag"
 done <"$work/lintian"
 
 # Installed as a user would: apt-get resolves the dependencies the package declares. One run
@@ -72,10 +97,48 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo -n)
 fi
 mapfile -t files < <(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$')
-cp "$deb" "$work/plinthwaveorchid.deb"  # apt-get wants a path it can read as root
+
+# The README's lines, typed as written in a folder holding dist/ (apt-get's questions answered
+# yes); where root has no sudo, a stand-in for it runs the command as it is.
+install_line=$(command_in "$source_dir/README.md" '^sudo apt-get install [^#]*')
+run_line=$(command_in "$source_dir/README.md" '# then: .*') run_line=${run_line#\# then: }
+purge_line=$(command_in "$source_dir/README.md" 'sudo apt-get purge [a-z]*')
+[ -n "$install_line" ] && [ -n "$run_line" ] && [ -n "$purge_line" ] ||
+    die "the README lacks its install, run or purge line"
+mkdir "$work/bin"
+if [ "$(id -u)" -eq 0 ] && ! command -v sudo >/dev/null; then
+    printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"
+    chmod +x "$work/bin/sudo"
+fi
+printf 'DPkg::Lock::Timeout "600";\n' >"$work/apt.conf"
+as_written() {  # LINE: run in $work as a player would type it
+    (cd "$work" && yes | PATH=$work/bin:$PATH APT_CONFIG=$work/apt.conf \
+        DEBIAN_FRONTEND=noninteractive bash -c "$1")
+}
 installed=yes
-apt install -y -qq --no-install-recommends "$work/plinthwaveorchid.deb" >"$work/apt.log" 2>&1 ||
-    die "apt-get install: $(tail -5 "$work/apt.log")"
+as_written "$install_line" >"$work/apt.log" 2>&1 || die "'$install_line': $(tail -5 "$work/apt.log")"
+
+# The game started as the README says, on a user's PATH (where /usr/games is), on a private X
+# display: its window opens, and Escape closes it with exit code 0.
+user_path=$(sed -n 's/^ENV_PATH[[:space:]]*PATH=//p' /etc/login.defs)
+start_xvfb 1024x768 "$work"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+mkdir "$work/home"
+(cd "$work/home" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
+    PATH=${user_path:-/usr/bin:/bin:/usr/games} timeout 60 bash -c "$run_line" >"$work/run.log" 2>&1) &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+if [ -z "$window" ]; then
+    fail "'$run_line' opened no window: $(cat "$work/run.log")"
+else
+    xdotool windowfocus --sync "$window" key Escape
+    wait "$game_pid"
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "'$run_line' then Escape: exit code $rc: $(cat "$work/run.log")"
+fi
+game_pid=""
+stop xvfb_pid
+
 game=/usr/games/plinthwaveorchid runner=/usr/games/plinthwaveorchid-headless
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$("$game" --version 2>&1)" = "plinthwaveorchid $version" ] ||
@@ -90,7 +153,7 @@ cmp -s "$work"/installed/*.png "$work"/built/*.png ||
 timeout 60 "$runner" --keys "$source_dir/tests/data/walk.keys" --out "$work/installed" >"$work/out" 2>&1 ||
     fail "installed runner: $(cat "$work/out")"
 
-apt purge -y -qq plinthwaveorchid >"$work/apt.log" 2>&1 || fail "apt-get purge: $(tail -5 "$work/apt.log")"
+as_written "$purge_line" >"$work/apt.log" 2>&1 || fail "'$purge_line': $(tail -5 "$work/apt.log")"
 installed=""
 ! dpkg-query -W -f='${Status}' plinthwaveorchid 2>/dev/null | grep -q "ok installed" ||
     fail "still installed after purge"
