@@ -33,7 +33,7 @@ cleanup() {
 trap cleanup EXIT
 # command_in FILE REGEX: the first text of FILE that REGEX matches: a command as a document
 # tells the player to type it.
-command_in() { grep -o -m1 -e "$2" "$1" | head -1; }
+command_in() { grep -o -m1 -e "$2" "$1" | head -1 | sed 's/ *$//'; }
 "$source_dir/scripts/pack-release.sh" "$build" "$work/dist" >"$work/pack.log" 2>&1 ||
     die "pack-release.sh: $(cat "$work/pack.log")"
 deb=$(ls "$work"/dist/plinthwaveorchid_*.deb 2>/dev/null | head -1)
