@@ -7,6 +7,7 @@
 
 #include "colortable.h"
 #include "font.h"
+#include "game.h"
 #include "nds.h"
 #include "program.h"
 
@@ -14,13 +15,7 @@ namespace gametest {
 
 void resetToLoad(nds::ClockTime time) {
     nds::Device::get().reset(time);
-    robot = kitten = empty = object{};
-    std::memset(bogus, 0, sizeof bogus);
-    std::memset(bogus_messages, 0, sizeof bogus_messages);
-    std::memset(used_messages, 0, sizeof used_messages);
-    std::memset(screen, 0, sizeof screen);
-    std::memset(screenMessage, 0, sizeof screenMessage);
-    kittenFound = done = 0;
+    gameStateAtLoad();
     // Two samples with nothing pressed: no key is held or newly pressed.
     scanKeys();
     scanKeys();

@@ -55,15 +55,16 @@ void expectTitlePage(const nds::Screen& upper) {
     for (int row = 15; row < 24; ++row) EXPECT_TRUE(gametest::rowBlank(upper, row)) << row;
 
     readRow(upper, 1, chars, colors);
-    EXPECT_EQ(chars, padded("     plinthwaveorchid"));
-    EXPECT_EQ(colors, std::string(5, '.') + std::string(16, 'W') + std::string(11, '.'));
+    const std::string name = titleName;
+    EXPECT_EQ(chars, padded("     " + name));
+    EXPECT_EQ(colors, std::string(5, '.') + std::string(name.size(), 'W') +
+                          std::string(32 - 5 - name.size(), '.'));
     readRow(upper, 2, chars, colors);
-    EXPECT_EQ(chars, padded("     v72617319.4p (for DS)"));
+    EXPECT_EQ(chars, padded(std::string("     ") + titleVersion));
     // Six credit lines from column 0, in white.
     for (int row = 3; row <= 8; ++row) {
         readRow(upper, row, chars, colors);
-        EXPECT_NE(chars[0], ' ') << "row " << row;
-        EXPECT_EQ(chars.find('?'), std::string::npos) << chars;
+        EXPECT_EQ(chars, padded(titleCredits[row - 3])) << "row " << row;
         EXPECT_EQ(colors.find_first_not_of("W."), std::string::npos) << "row " << row;
     }
     for (const ArtRow& art : kArt) {
@@ -91,12 +92,8 @@ TEST(GameTitle, PageAndInstructionsStayUntilStart) {
                           "they are kitten or not. The game", "ends when plinthwaveorchid.",
                           "Press the start button to start.", ""};
     for (int r = 0; r < 10; ++r) EXPECT_EQ(consoleRow(r), padded(rows[r])) << "row " << r;
-    // The web address: one word with a dot in it, on one row.
-    std::string address = consoleRow(10);
-    address.erase(address.find_last_not_of(' ') + 1);
-    EXPECT_FALSE(address.empty());
-    EXPECT_EQ(address.find(' '), std::string::npos) << address;
-    EXPECT_NE(address.find('.'), std::string::npos) << address;
+    // The web address, the title page's last credit line too, on a row of its own.
+    EXPECT_EQ(consoleRow(10), padded(titleWebAddress));
     for (int r = 11; r < 24; ++r) EXPECT_EQ(consoleRow(r), padded("")) << "row " << r;
 
     for (int i = 0; i < 300; ++i) device.runFrame(0);

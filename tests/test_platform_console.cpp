@@ -8,6 +8,7 @@
 
 #include "device.h"
 #include "nds.h"
+#include "robot.h"
 
 namespace {
 
@@ -151,15 +152,10 @@ TEST_F(Console, ManyRowsScrollOneAtATime) {
     for (int r = 0; r < kRows; ++r) EXPECT_EQ(row(r), padded("line " + std::to_string(76 + r)));
 }
 
-// The seven strings of the title page's instructions, passed as formats as the game does.
+// The title page's instructions as the game prints them, part by part, then the web address.
 TEST_F(Console, TitleInstructionsLandOnTheirRows) {
-    iprintf("In this game, you are robot (#). Your job is to find");
-    iprintf("kitten.\n This task is complicated by the existence of ");
-    iprintf("various things\nwhich are not kitten. Robot must touch ");
-    iprintf("items to determine if\nthey are kitten or not. The game");
-    iprintf("ends when plinthwaveorchid.");
-    iprintf("\nPress the start button to start.\n");
-    iprintf("example.org/plinthwaveorchid");
+    for (const char* part : titleInstructions) iprintf("%s", part);
+    iprintf("%s", titleWebAddress);
     expectRows({
         "In this game, you are robot (#).",
         " Your job is to findkitten.",
@@ -171,7 +167,7 @@ TEST_F(Console, TitleInstructionsLandOnTheirRows) {
         "ends when plinthwaveorchid.",
         "Press the start button to start.",
         "",
-        "example.org/plinthwaveorchid",
+        titleWebAddress,
     });
 }
 

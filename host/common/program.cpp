@@ -1,13 +1,14 @@
 #include "program.h"
 
-int ndsMain();
+#include "game.h"
 
 namespace host {
 
 nds::Device& powerOn(nds::ClockTime time) {
     auto& device = nds::Device::get();
     device.reset(time);
-    device.boot([] { ndsMain(); });
+    gameStateAtLoad();
+    device.boot([] { gameMain(); });
     return device;
 }
 

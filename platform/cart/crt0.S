@@ -61,9 +61,9 @@ _start:
 
     /* The program runs in system mode with interrupts unmasked (IME stays 0 until irqInit). */
     msr cpsr_c, #(MODE_SYS | NO_FIQ)
-    bl main
+    bl gameMain
 
-    /* main never returns; should it, the processor sleeps between interrupts for ever. */
+    /* gameMain never returns; should it, the processor sleeps between interrupts for ever. */
 3:  mov r0, #0
     mcr p15, 0, r0, c7, c0, 4
     b 3b

@@ -28,7 +28,7 @@ extern s32 done;
 // The message line: 5 rows of 64, used as one flat string; cells 0..255 hold the text.
 extern char screenMessage[5][64];
 
-// Start-up as main does it before the title page: both screens and engines powered, the
+// Start-up as gameMain does it before the title page: both screens and engines powered, the
 // vertical-blank interrupt on, gameInit, the screens back the right way up, key repeat 5 and 5.
 void startUp();
 // Seeds the generator from the clock bytes and sets up the displays.
@@ -46,6 +46,15 @@ void draw_robot();
 void draw_kitten();
 void draw_bogusobjects();
 void gradientBox(int x0, int y0, int x1, int y1);
+
+// The title page's words: the name and version at its top, the credits on rows 3 to 8 (the
+// last is the web address), and the instructions the console shows, printed part by part and
+// followed by the web address.
+extern const char* const titleName;
+extern const char* const titleVersion;
+extern const char* const titleWebAddress;
+extern const char* const titleCredits[6];
+extern const char* const titleInstructions[6];
 
 void instructions();
 void waitForX();

@@ -1,6 +1,8 @@
 // The game's state, its start-up and its loops.
 #include <cstdlib>
+#include <cstring>
 
+#include "game.h"
 #include "pg.h"
 #include "robot.h"
 
@@ -12,6 +14,16 @@ s32 screen[FIELD_WIDTH][FIELD_HEIGHT];
 s32 kittenFound;
 s32 done;
 char screenMessage[5][64];
+
+void gameStateAtLoad() {
+    robot = kitten = empty = object{};
+    std::memset(bogus, 0, sizeof bogus);
+    std::memset(bogus_messages, 0, sizeof bogus_messages);
+    std::memset(used_messages, 0, sizeof used_messages);
+    std::memset(screen, 0, sizeof screen);
+    std::memset(screenMessage, 0, sizeof screenMessage);
+    kittenFound = done = 0;
+}
 
 void gameInit() {
     // The clock bytes as the companion publishes them; the seed changes once a second.
@@ -30,7 +42,7 @@ void startUp() {
     keysSetRepeat(5, 5);
 }
 
-int main() {
+int gameMain() {
     startUp();
     instructions();
 

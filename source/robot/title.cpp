@@ -14,13 +14,23 @@ constexpr u32 kLightGrey = 0xD294;
 constexpr u32 kLightGreen = 0xAFEB;
 constexpr u32 kLightRed = 0xAD7F;
 
-constexpr const char* kWebAddress = "example.org/plinthwaveorchid";
-// Rows 3 to 8 of the title page: who made it, when, and where to find it.
-constexpr const char* kCredits[6] = {
-    "Copyright (c) 2026 the",      "plinthwaveorchid team.",  "Game, font and words: 2026.",
-    "Found-kitten picture: 2026.", "Drawn fresh for the DS.", kWebAddress,
-};
 }  // namespace
+
+const char* const titleName = "plinthwaveorchid";
+const char* const titleVersion = "v72617319.4p (for DS)";
+const char* const titleWebAddress = "example.org/plinthwaveorchid";
+const char* const titleCredits[6] = {
+    "Copyright (c) 2026 the",      "plinthwaveorchid team.",  "Game, font and words: 2026.",
+    "Found-kitten picture: 2026.", "Drawn fresh for the DS.", titleWebAddress,
+};
+const char* const titleInstructions[6] = {
+    "In this game, you are robot (#). Your job is to find",
+    "kitten.\n This task is complicated by the existence of ",
+    "various things\nwhich are not kitten. Robot must touch ",
+    "items to determine if\nthey are kitten or not. The game",
+    "ends when plinthwaveorchid.",
+    "\nPress the start button to start.\n",
+};
 
 void drawBigRobot(int x, int y) {
     const u32 ux = static_cast<u32>(x), uy = static_cast<u32>(y);
@@ -65,20 +75,16 @@ void waitForX() {
 
 void instructions() {
     pgFillvram(0);
-    pgPrint(5, 1, kWhite, "plinthwaveorchid");
-    pgPrint(5, 2, kWhite, "v72617319.4p (for DS)");
-    for (u32 i = 0; i < 6; ++i) pgPrint(0, 3 + i, kWhite, kCredits[i]);
+    pgPrint(5, 1, kWhite, titleName);
+    pgPrint(5, 2, kWhite, titleVersion);
+    for (u32 i = 0; i < 6; ++i) pgPrint(0, 3 + i, kWhite, titleCredits[i]);
     drawBigRobot(3, 11);
     drawBigHeart(10, 11);
     drawBigKitten(20, 11);
 
-    iprintf("In this game, you are robot (#). Your job is to find");
-    iprintf("kitten.\n This task is complicated by the existence of ");
-    iprintf("various things\nwhich are not kitten. Robot must touch ");
-    iprintf("items to determine if\nthey are kitten or not. The game");
-    iprintf("ends when plinthwaveorchid.");
-    iprintf("\nPress the start button to start.\n");
-    iprintf("%s", kWebAddress);
+    // Part by part: the console breaks its rows where the parts' own line ends fall.
+    for (const char* part : titleInstructions) iprintf("%s", part);
+    iprintf("%s", titleWebAddress);
 
     pgScreenFlipV();
     waitForX();
