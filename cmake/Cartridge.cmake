@@ -11,6 +11,10 @@ set(NDS_ARM9_CPU -mcpu=arm946e-s)
 set(NDS_ARM7_CPU -mcpu=arm7tdmi)
 set(NDS_IMAGE_LIMIT 131072)
 set(NDS_TITLE plinthwaveorchid)
+# The banner's other lines, under the title in loader menus: what the game is, and its makers.
+# Menus show the lines in a narrow box, so each is kept to 28 characters.
+set(NDS_BANNER_WHAT "A robot looks for a kitten")
+set(NDS_BANNER_MAKERS "plinthwaveorchid developers")
 set(cart_src ${CMAKE_SOURCE_DIR}/platform/cart)
 set(arm7_src ${CMAKE_SOURCE_DIR}/arm7)
 
@@ -84,7 +88,7 @@ find_program(NDS_SIZE_TOOL NAMES arm-none-eabi-size REQUIRED)
 set(image ${CMAKE_BINARY_DIR}/${NDS_TITLE}.nds)
 add_custom_command(OUTPUT ${image}
     COMMAND ${ndspack} --arm9 arm9.bin --arm7 arm7.bin --title ${NDS_TITLE}
-        --subtitle "version ${PROJECT_VERSION}" -o ${image}
+        --subtitle ${NDS_BANNER_WHAT} --publisher ${NDS_BANNER_MAKERS} -o ${image}
     COMMAND ${CMAKE_COMMAND} -DIMAGE=${image} -DLIMIT=${NDS_IMAGE_LIMIT}
         "-DELF_FILES=$<TARGET_FILE:arm9>;$<TARGET_FILE:arm7>" -DSIZE_TOOL=${NDS_SIZE_TOOL}
         -P ${CMAKE_SOURCE_DIR}/cmake/CartridgeSize.cmake
