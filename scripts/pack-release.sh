@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs a release from a host build directory (whose NDS_CARTRIDGE_DIR holds the cartridge
-# image) into OUT_DIR: the Debian package, the archive for flash-cart users, the bare image and
-# SHA256SUMS over the three. The bare image keeps the name it has in the archive, so that the
+# image) into OUT_DIR: the Debian package, the archive for flash-cart users, the bare image,
+# SHA256SUMS over the three, and screenshot.png, the picture the AppStream file names at the
+# project's web address. The bare image keeps the name it has in the archive, so that the
 # archive's README line `sha256sum -c SHA256SUMS --ignore-missing` finds it once unpacked.
 #   scripts/pack-release.sh BUILD_DIR OUT_DIR
 set -euo pipefail
@@ -22,3 +23,9 @@ mv "$out/cpack/plinthwaveorchid_${version}_"*.deb "$out/cpack/plinthwaveorchid-$
 rm -rf "$out/cpack"
 cp "$image" "$out/plinthwaveorchid.nds"
 (cd "$out" && sha256sum -- *.deb *.zip *.nds >SHA256SUMS)
+# Twice the screens' size, as the AppStream file says: a walk that ends beside a description.
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+"$build/host/desktop/plinthwaveorchid" --headless --replay "$(dirname "$0")/../tests/data/walk.keys" \
+    --screenshot-scale 2 --screenshot-dir "$shots" >/dev/null
+mv "$shots"/refresh-*.png "$out/screenshot.png"

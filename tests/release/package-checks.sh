@@ -71,6 +71,11 @@ desktop-file-validate "$share"/applications/*.desktop >"$work/out" 2>&1 ||
 [ ! -s "$work/out" ] || fail "desktop-file-validate says: $(cat "$work/out")"
 appstreamcli validate --pedantic --no-net "$share"/metainfo/*.metainfo.xml >"$work/out" 2>&1 ||
     fail "appstreamcli validate: $(cat "$work/out")"
+# The screenshot the AppStream file names, as the release makes it, at the size the file gives.
+size=$(sed -n 's/.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)".*/\1x\2/p' \
+    "$share"/metainfo/*.metainfo.xml)
+[ "$(identify -format '%wx%h' "$work/dist/screenshot.png" 2>/dev/null)" = "$size" ] ||
+    fail "the release's screenshot is not the AppStream file's $size"
 for page in "$share"/man/man6/*.6.gz; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$work/err" >/dev/null ||
         fail "man $page: exit code $?"
