@@ -176,4 +176,28 @@ timeout 60 "$runner" --keys "$work/session.keys" --out "$work/runner" >"$work/ru
 cmp -s "$(cat "$work/out")" "$(cat "$work/runner-out")" ||
     fail "headless replay $(cat "$work/out") differs from the runner's $(cat "$work/runner-out")"
 
+# A gamepad mappings file that is a named pipe or a folder does not hold the window up: it opens
+# on the title page with one line on stderr saying why the file is not read, and Escape quits.
+mkfifo "$work/mappings"
+for mappings in "$work/mappings" "$work/shots"; do
+    SDL_GAMECONTROLLERCONFIG_FILE=$mappings timeout 60 "$game" --clock 12:34:56 \
+        --screenshot-dir "$work/shots" >/dev/null 2>"$work/stderr" &
+    game_pid=$!
+    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
+    if [ -z "$window" ]; then
+        fail "mappings file $mappings: no window: $(cat "$work/stderr")"
+    else
+        until_true 10 window_shows "$work/ref/refresh-119.png" ||
+            fail "mappings file $mappings: the window does not show the title page"
+        xdotool windowfocus --sync "$window" key Escape
+    fi
+    until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || kill "$game_pid"
+    wait "$game_pid"
+    rc=$?
+    game_pid=""
+    [ "$rc" -eq 0 ] || fail "mappings file $mappings: exit code $rc"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "the gamepad mappings file '.*' is" "$work/stderr" ||
+        fail "mappings file $mappings: stderr: $(cat "$work/stderr")"
+done
+
 finish
