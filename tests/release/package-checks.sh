@@ -157,6 +157,10 @@ cmp -s "$work"/installed/*.png "$work"/built/*.png ||
     fail "the installed program's pictures differ from the build's"
 timeout 60 "$runner" --keys "$source_dir/tests/data/walk.keys" --out "$work/installed" >"$work/out" 2>&1 ||
     fail "installed runner: $(cat "$work/out")"
+# The installed README's pointer to the manual, typed as it is written there.
+man_line=$(command_in /usr/share/doc/plinthwaveorchid/README 'man plinthwaveorchid')
+(cd "$work" && MANPAGER=cat MANWIDTH=80 bash -c "$man_line") >"$work/out" 2>&1 &&
+    grep -q 'EXIT STATUS' "$work/out" || fail "'$man_line' shows no manual: $(head -3 "$work/out")"
 
 as_written "$purge_line" >"$work/apt.log" 2>&1 || fail "'$purge_line': $(tail -5 "$work/apt.log")"
 installed=""
