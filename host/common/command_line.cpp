@@ -97,15 +97,23 @@ std::vector<Option> commonOptions(CommonOptions& into) {
              into.clock = parseClock(value);
              return into.clock ? "" : "--clock wants HH:MM:SS, got '" + shown(value) + "'";
          }},
-        {"refreshes", 0, true,
-         [&into](const std::string& value) {
-             into.refreshes = parseWhole(value, kMaxRefreshes);
-             if (into.refreshes && *into.refreshes > 0) return std::string();
-             return "--refreshes wants a whole number from 1 to " + std::to_string(kMaxRefreshes) +
-                    ", got '" + shown(value) + "'";
-         }},
+        wholeOption("refreshes", 1, kMaxRefreshes, [&into](uint64_t n) { into.refreshes = n; }),
         flagOption("long-run", into.longRun),
     };
+}
+
+Option wholeOption(const char* name, uint64_t least, uint64_t most,
+                   std::function<void(uint64_t)> take) {
+    return {name, 0, true, [=](const std::string& value) {
+                const auto n = parseWhole(value, most);
+                if (n && *n >= least) {
+                    take(*n);
+                    return std::string();
+                }
+                return "--" + std::string(name) + " wants a whole number from " +
+                       std::to_string(least) + " to " + std::to_string(most) + ", got '" +
+                       shown(value) + "'";
+            }};
 }
 
 Option pathOption(const char* name, std::string& into) {

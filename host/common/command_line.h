@@ -38,6 +38,10 @@ struct CommonOptions {
 
 // --help (-h), --version, --clock HH:MM:SS, --refreshes N and --long-run, filling `into`.
 std::vector<Option> commonOptions(CommonOptions& into);
+// An option whose value is a whole number from `least` to `most`, handed to `take`; any other
+// value is refused with a message that names the bounds.
+Option wholeOption(const char* name, uint64_t least, uint64_t most,
+                   std::function<void(uint64_t)> take);
 // An option whose value is a path, refused when empty.
 Option pathOption(const char* name, std::string& into);
 // An option without a value that sets `into`.

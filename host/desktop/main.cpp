@@ -28,7 +28,7 @@ constexpr const char* kFixedKeys =
 int usageError(const std::string& message) { return host::usageError(kProgram, message); }
 
 void printHelp() {
-    std::printf("usage: plinthwaveorchid [options]\n%s\n", desktop::kOptionsHelp);
+    std::printf("usage: plinthwaveorchid [options]\n%s\n", desktop::kOptionsHelp.c_str());
     const std::string path = desktop::keyMapPath();
     std::printf("Keys (BUTTON = KEY [KEY...] with SDL key names, in %s):\n%s%s",
                 path.empty() ? "keys.conf" : path.c_str(),

@@ -20,9 +20,11 @@ std::optional<uint32_t> parseColour(std::string text) {
 
 Arrangement arrangement(const Options& o) { return {o.layout, o.swapScreens, o.gap, o.gapColour}; }
 
-const char* const kOptionsHelp =
+const std::string kOptionsHelp =
     "  --layout L            stacked (default: upper above lower), side, upper or lower\n"
-    "  --gap N               N pixels (0 to 256, scaled) between the two screens\n"
+    "  --gap N               N pixels (0 to " +
+    std::to_string(kMaxGap) +
+    ", scaled) between the two screens\n"
     "  --gap-colour RRGGBB   the gap's colour in hexadecimal, as 404040 or #404040\n"
     "                        (default: black)\n"
     "  --swap-screens        the lower screen on top (or on the left)\n"
@@ -39,7 +41,9 @@ const char* const kOptionsHelp =
     "                        refreshes (46 hours of play)\n"
     "  --screenshot-dir DIR  where pictures go (default: plinthwaveorchid in the pictures\n"
     "                        folder of user-dirs.dirs, else ~/Pictures/plinthwaveorchid)\n"
-    "  --screenshot-scale N  pictures N times the native size (1 to 16, default 1)\n"
+    "  --screenshot-scale N  pictures N times the native size (1 to " +
+    std::to_string(kMaxPictureScale) +
+    ", default 1)\n"
     "  --transcript          print each description the game shows as a line on stdout\n"
     "  --pause-on-focus-loss pause when the window loses the keyboard focus\n"
     "  --help                this text\n"
@@ -58,14 +62,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                                        : "--layout wants stacked, side, upper or lower, got '" +
                                              host::shown(value) + "'";
                      }},
-                    {"gap", 0, true,
-                     [&o](const std::string& value) {
-                         const auto gap = host::parseWhole(value, kMaxGap);
-                         if (gap) o.gap = int(*gap);
-                         return gap ? ""
-                                    : "--gap wants a whole number from 0 to 256, got '" +
-                                          host::shown(value) + "'";
-                     }},
+                    host::wholeOption("gap", 0, kMaxGap, [&o](uint64_t n) { o.gap = int(n); }),
                     {"gap-colour", 0, true,
                      [&o](const std::string& value) {
                          const auto colour = parseColour(value);
@@ -74,16 +71,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                                        : "--gap-colour wants RRGGBB in hexadecimal, got '" +
                                              host::shown(value) + "'";
                      }},
-                    {"screenshot-scale", 0, true,
-                     [&o](const std::string& value) {
-                         const auto scale = host::parseWhole(value, kMaxPictureScale);
-                         if (scale && *scale > 0) o.screenshotScale = int(*scale);
-                         return scale && *scale > 0
-                                    ? ""
-                                    : "--screenshot-scale wants a whole number from 1 to 16, "
-                                      "got '" +
-                                          host::shown(value) + "'";
-                     }},
+                    host::wholeOption("screenshot-scale", 1, kMaxPictureScale,
+                                      [&o](uint64_t n) { o.screenshotScale = int(n); }),
                     host::flagOption("swap-screens", o.swapScreens),
                     host::flagOption("fullscreen", o.fullscreen),
                     host::pathOption("record", o.recordPath),

@@ -33,6 +33,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 Arrangement arrangement(const Options& options);
 
 // The options part of the --help text.
-extern const char* const kOptionsHelp;
+extern const std::string kOptionsHelp;
 
 }  // namespace desktop

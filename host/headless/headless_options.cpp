@@ -26,14 +26,8 @@ std::optional<HeadlessOptions> parseHeadlessOptions(const std::vector<std::strin
     std::vector<Option> options = commonOptions(o);
     options.push_back(pathOption("keys", o.keysPath));
     options.push_back(pathOption("out", o.outDir));
-    options.push_back({"shot", 0, true, [&o](const std::string& value) {
-                           const auto n = parseWhole(value, kMaxRefreshes);
-                           if (n) o.shots.insert(*n);
-                           return n ? ""
-                                    : "--shot wants a whole number from 0 to " +
-                                          std::to_string(kMaxRefreshes) + ", got '" + shown(value) +
-                                          "'";
-                       }});
+    options.push_back(
+        wholeOption("shot", 0, kMaxRefreshes, [&o](uint64_t n) { o.shots.insert(n); }));
     error = parseCommandLine(args, options);
     if (!error.empty()) return std::nullopt;
     return o;
