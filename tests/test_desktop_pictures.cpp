@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "canvas.h"
 #include "config_folder.h"
 #include "overlay.h"
 #include "picture.h"
@@ -171,7 +172,7 @@ TEST(DesktopPictures, ScaledPicturesRepeatEachPixel) {
     const ScratchDir dir;
     const std::string path = dir / "scaled-picture.png";
     std::string error;
-    ASSERT_TRUE(desktop::writePng(path, canvas, 3, error)) << error;
+    ASSERT_TRUE(host::writeCanvasPng(path, canvas, 3, error)) << error;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));

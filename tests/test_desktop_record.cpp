@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "canvas.h"
 #include "keyscript.h"
 #include "nds.h"
 #include "picture.h"
@@ -152,8 +153,8 @@ TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
                 const std::string path = dir + "/f12-" + std::to_string(r) + ".png";
                 auto& device = play.device();
                 std::string error;
-                ASSERT_TRUE(desktop::writePng(
-                    path, desktop::compose({}, device.upper(), device.lower()), 1, error))
+                ASSERT_TRUE(host::writeCanvasPng(
+                    path, host::compose({}, device.upper(), device.lower()), 1, error))
                     << error;
                 play.notePicture(path);
             }

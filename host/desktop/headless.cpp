@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "canvas.h"
 #include "modes.h"
 #include "picture.h"
 #include "pictures_folder.h"
@@ -13,7 +14,8 @@ int playHeadless(const Options& options, Play& play, const host::KeyScript& repl
                                              const nds::Screen& lower, std::string& error) {
         Arrangement picture = arrangement(options);
         picture.gap = 0;
-        return writePng(path, compose(picture, upper, lower), options.screenshotScale, error);
+        return host::writeCanvasPng(path, compose(picture, upper, lower), options.screenshotScale,
+                                    error);
     };
     std::string error;
     const std::string folder = pictureFolder(options.screenshotDir, error);

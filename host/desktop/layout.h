@@ -1,42 +1,25 @@
 #pragma once
-// How the two screens are arranged in the window and in pictures, and how that arrangement is
-// fitted into a window: whole-number scales with black bars around.
+// How the arranged screens are fitted into a window: whole-number scales with black bars
+// around, and the window kept on the display.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "screen.h"
+#include "canvas.h"
 
 namespace desktop {
 
-enum class Layout { Stacked, Side, Upper, Lower };
-
-std::optional<Layout> parseLayout(const std::string& name);
-const char* layoutName(Layout layout);
-// The next one in the order stacked, side, upper, lower, stacked (the F9 key).
-Layout nextLayout(Layout layout);
-
-// Pixels as 0x00RRGGBB, row-major.
-struct Canvas {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    bool operator==(const Canvas&) const = default;
-};
-
-// How the screens are put together in the window or in a picture.
-struct Arrangement {
-    Layout layout = Layout::Stacked;
-    bool swap = false;       // the lower screen first: on top, or on the left
-    int gap = 0;             // pixels between the two screens (pictures have none)
-    uint32_t gapColour = 0;  // 0x00RRGGBB
-};
-
-struct Size {
-    int w, h;
-};
-Size canvasSize(const Arrangement& arrangement);
-Canvas compose(const Arrangement& arrangement, const nds::Screen& upper, const nds::Screen& lower);
+// The screens are put together as every picture of them is (host/common/canvas.h).
+using host::Arrangement;
+using host::Canvas;
+using host::canvasSize;
+using host::compose;
+using host::Layout;
+using host::layoutName;
+using host::nextLayout;
+using host::parseLayout;
+using host::Size;
 
 struct Rect {
     int x, y, w, h;

@@ -3,26 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <vector>
-
-#include "png_writer.h"
 
 namespace desktop {
-
-bool writePng(const std::string& path, const Canvas& canvas, int scale, std::string& error) {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(canvas.pixels.size() * 3 * size_t(scale * scale));
-    for (int y = 0; y < canvas.height * scale; ++y) {
-        const uint32_t* row = &canvas.pixels[size_t(y / scale) * canvas.width];
-        for (int x = 0; x < canvas.width * scale; ++x) {
-            const uint32_t p = row[x / scale];
-            rgb.push_back(uint8_t(p >> 16));
-            rgb.push_back(uint8_t(p >> 8));
-            rgb.push_back(uint8_t(p));
-        }
-    }
-    return host::writeRgbPng(path, canvas.width * scale, canvas.height * scale, rgb.data(), error);
-}
 
 std::string picturePath(const std::string& dir, std::time_t when) {
     std::tm local{};

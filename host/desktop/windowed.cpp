@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "canvas.h"
 #include "controls.h"
 #include "display_loss.h"
 #include "modes.h"
@@ -210,8 +211,9 @@ void WindowedSession::takePicture() {
     const std::string path = folder.empty() ? "" : picturePath(folder, std::time(nullptr));
     Arrangement picture = arrangement_;
     picture.gap = 0;
-    if (path.empty() || !writePng(path, compose(picture, device.upper(), device.lower()),
-                                  options_.screenshotScale, error)) {
+    if (path.empty() ||
+        !host::writeCanvasPng(path, compose(picture, device.upper(), device.lower()),
+                              options_.screenshotScale, error)) {
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         return;
     }
