@@ -108,6 +108,33 @@ TEST(FileWrites, AFolderIsCheckedForWritingAndLeftAsItWas) {
     EXPECT_EQ(folder.entries(), 1u);
 }
 
+// A run that flushes its files at the end names each as it is written, whole, as a run that
+// flushes every file does; only the flush waits.
+TEST(FileWrites, FlushedAtTheEndEveryFileIsWholeUnderItsNameAtOnce) {
+    const Folder folder;
+    put(folder / "old.png", "old");
+    std::string error;
+    {
+        host::FlushAtEnd flush;
+        const std::pair<const char*, size_t> writes[] = {
+            {"old.png", 1}, {"new.png", 2}, {"next.png", 3}};
+        for (const auto& [name, entries] : writes) {
+            ASSERT_TRUE(host::writeFileAtomically(folder / name, name, error)) << error;
+            EXPECT_EQ(contents(folder / name), name);
+            EXPECT_EQ(folder.entries(), entries);  // nothing else: no temporary file left
+        }
+        fs::remove(folder / "next.png");  // gone before the flush: passed over
+        EXPECT_TRUE(flush.flush(error)) << error;
+        ASSERT_TRUE(host::writeFileAtomically(folder / "late.png", "late", error)) << error;
+    }
+    EXPECT_EQ(contents(folder / "old.png"), "old.png");
+    EXPECT_EQ(contents(folder / "late.png"), "late");
+    EXPECT_EQ(folder.entries(), 3u);
+    // With none living, each file is flushed as it is written again.
+    EXPECT_TRUE(host::writeFileAtomically(folder / "after.png", "after", error)) << error;
+    EXPECT_EQ(contents(folder / "after.png"), "after");
+}
+
 TEST(FileWrites, APictureNameTakenByASymlinkToNowhereIsPassedOver) {
     const Folder folder;
     const std::time_t when = 1'800'000'000;

@@ -46,8 +46,11 @@ int run(int argc, char** argv) {
             kProgram, "--shot " + std::to_string(*shots.rbegin()) + " lies past the last refresh");
 
     host::Session session(host::startClock(options->clock, &script, {}));
+    // The pictures reach the disk together, after the last of them.
+    host::FlushAtEnd flush;
     if (!session.playScript(script, refreshes, shots, options->outDir, host::writeScreensPng,
-                            error)) {
+                            error) ||
+        !flush.flush(error)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
         return 2;
     }

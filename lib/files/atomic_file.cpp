@@ -62,6 +62,8 @@ void syncFolder(const std::string& dir) {
     close(fd);
 }
 
+FlushAtEnd* flushAtEnd;
+
 std::string baseOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -88,7 +90,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = failure("write", path, errno);
         return false;
     }
-    const bool written = writeAll(fd, bytes) && flushToDisk(fd);
+    const bool written = writeAll(fd, bytes) && (flushAtEnd || flushToDisk(fd));
     const int writeError = errno;
     if (close(fd) != 0 || !written) {
         error = failure("write", path, written ? errno : writeError);
@@ -100,8 +102,40 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         unlink(temporary.c_str());
         return false;
     }
-    syncFolder(dir);
+    if (flushAtEnd) {
+        flushAtEnd->files_.push_back(path);
+        flushAtEnd->folders_.insert(dir);
+    } else {
+        syncFolder(dir);
+    }
     return true;
+}
+
+FlushAtEnd::FlushAtEnd() { flushAtEnd = this; }
+
+FlushAtEnd::~FlushAtEnd() {
+    std::string ignored;
+    flush(ignored);
+    flushAtEnd = nullptr;
+}
+
+// Flushing the files one after the other at the end costs far less than flushing each as it is
+// written: the disk is waited for a few times instead of twice a file.
+bool FlushAtEnd::flush(std::string& error) {
+    bool flushed = true;
+    for (const std::string& file : files_) {
+        const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;  // removed since, or a link put in its place: nothing of ours
+        if (!flushToDisk(fd) && flushed) {
+            error = failure("write", file, errno);
+            flushed = false;
+        }
+        close(fd);
+    }
+    for (const std::string& dir : folders_) syncFolder(dir);
+    files_.clear();
+    folders_.clear();
+    return flushed;
 }
 
 bool checkWritableFolder(const std::string& dir, std::string& error) {

@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <vector>
 
 #include "atomic_file.h"
 #include "text.h"
@@ -34,7 +33,9 @@ std::string softwareChunk() {
     return chunk;
 }
 
-// Writes pixels of the given libpng format (PNG_FORMAT_RGB or PNG_FORMAT_RGBA).
+// Writes pixels of the given libpng format (PNG_FORMAT_RGB or PNG_FORMAT_RGBA), encoded once
+// into a buffer of the format's bound on the encoded size. The encoder writes after room left
+// for the text chunk, which then goes in behind the signature and header.
 bool writePng(const std::string& path, int width, int height, png_uint_32 format,
               const uint8_t* pixels, std::string& error) {
     png_image image;
@@ -43,20 +44,21 @@ bool writePng(const std::string& path, int width, int height, png_uint_32 format
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = format;
-    png_alloc_size_t size = 0;
-    std::vector<uint8_t> png;
-    if (png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
-        png.resize(size);
-        png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr);
-    }
-    if (png.size() < kSignatureAndHeader || PNG_IMAGE_FAILED(image)) {
+    // Encoded fast, with fewer filters tried and less deflate effort: the screens' pictures are
+    // mostly flat colour, so a third larger at a third of the time.
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    const std::string text = softwareChunk();
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::string file(text.size() + size, '\0');
+    char* const encoded = file.data() + text.size();
+    if (!png_image_write_to_memory(&image, encoded, &size, 0, pixels, 0, nullptr) ||
+        size < kSignatureAndHeader) {
         error = "cannot encode '" + shown(path) + "': " + image.message;
         return false;
     }
-    const std::string_view encoded(reinterpret_cast<const char*>(png.data()), png.size());
-    std::string file(encoded.substr(0, kSignatureAndHeader));
-    file += softwareChunk();
-    file += encoded.substr(kSignatureAndHeader);
+    std::memmove(file.data(), encoded, kSignatureAndHeader);
+    std::memcpy(file.data() + kSignatureAndHeader, text.data(), text.size());
+    file.resize(text.size() + size);
     return writeFileAtomically(path, file, error);
 }
 
