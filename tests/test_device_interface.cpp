@@ -117,6 +117,8 @@ TEST(DeviceChanged, TellsPerScreenWhetherTheFrameChangedIt) {
     // Asked first, it cannot know: a front end must present what it has not yet shown.
     EXPECT_TRUE(device.changed(nds::Panel::Upper));
     EXPECT_TRUE(device.changed(nds::Panel::Lower));
+    // The start-up's wait for the companion's first heartbeat, then the set-up.
+    device.runFrame(0);
     device.runFrame(0);
     for (const ChangeStep& step : kSteps) {
         device.runFrame(0);

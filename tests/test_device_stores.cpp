@@ -36,13 +36,15 @@ void setUpDisplays() {
     swiWaitForVBlank();
 }
 
-// Boots `program` and runs its first frame, the set-up, asking about both screens.
+// Boots `program` and runs its first two frames, asking about both screens: the start-up's wait
+// for the companion's first heartbeat, then the set-up.
 nds::Device& boot(void (*program)()) {
     auto& device = nds::Device::get();
     device.reset();
     device.boot(program);
     device.changed(nds::Panel::Upper);
     device.changed(nds::Panel::Lower);
+    device.runFrame(0);
     device.runFrame(0);
     return device;
 }

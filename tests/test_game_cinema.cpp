@@ -22,6 +22,7 @@ constexpr int kKittenColor = 13;
 constexpr char kKittenChar = 'Q';
 
 bool cinemaReturned = false;
+bool roundDrawn = false;
 ConsoleCursor cursorAfter{-1, -1};
 
 // The program of these tests: the start-up of the game, one frame of a round with a description
@@ -33,6 +34,7 @@ void cinemaProgram() {
     for (auto& item : bogus) item = object{-1, -1, 0, ' ', 0};
     showMessage("A description that was shown when the kitten was found.");
     draw_gamescreen();
+    roundDrawn = true;
     pgScreenFlipV();
     scanKeys();
     foundCinema();
@@ -40,14 +42,15 @@ void cinemaProgram() {
     cursorAfter = consoleCursor();
 }
 
-// Boots the program and runs its first refresh, up to the vertical blank that shows the round's
-// frame. The round's last key sample follows in the next refresh, with that refresh's keys.
-void bootAndRunTheRound() {
+// Boots the program and runs it up to the vertical blank that shows the round's frame. The
+// round's last key sample follows right after it and sees `keys`, held in the refresh before.
+void bootAndRunTheRound(uint32_t keys = 0) {
     gametest::resetToLoad();
-    cinemaReturned = false;
+    cinemaReturned = roundDrawn = false;
     auto& device = nds::Device::get();
     device.boot(cinemaProgram);
-    device.runFrame(0);
+    gametest::runUntil(
+        keys, [] { return roundDrawn; }, 4);
 }
 
 // Where the two figures stand on text row 14 of a walk frame; -1 where one is absent. A frame
@@ -193,7 +196,7 @@ class GameCinemaStart : public ::testing::TestWithParam<StartTiming> {};
 
 TEST_P(GameCinemaStart, WaitEndsOnlyOnANewPress) {
     const StartTiming& t = GetParam();
-    bootAndRunTheRound();
+    bootAndRunTheRound(t.heldAtTheLastSample ? uint32_t(KEY_START) : 0u);
     auto& device = nds::Device::get();
     const std::vector<Figures> shots = runTheWalk(KEY_START, t.heldAtTheLastSample ? 0 : 20);
     EXPECT_EQ(shots.size(), 84u);

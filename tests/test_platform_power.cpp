@@ -15,6 +15,10 @@ TEST(Power, ProgramStartsWithBothScreensAndBothEnginesOnAndTheSwapBitSet) {
     auto& device = nds::Device::get();
     device.reset();
     device.boot([] { powcntAtEntry = REG_POWCNT1; });
+    // The start-up waits for the companion's first heartbeat, 25 lines into the first vertical
+    // blank: the program runs in the second frame.
+    device.runFrame(0);
+    EXPECT_FALSE(device.programEnded());
     device.runFrame(0);
     ASSERT_TRUE(device.programEnded());
     EXPECT_EQ(powcntAtEntry, 0x8203);
@@ -23,7 +27,8 @@ TEST(Power, ProgramStartsWithBothScreensAndBothEnginesOnAndTheSwapBitSet) {
 // Boots the whole game once in this process, as the cartridge would start.
 TEST(Power, AfterStartUpBothEnginesArePoweredAndTheMainOneDrivesTheUpperScreen) {
     auto& device = gametest::powerOnAtLoad({});
-    device.runFrame(0);
+    // Up to the title page, which is drawn by the second vertical blank.
+    for (int i = 0; i < 3; ++i) device.runFrame(0);
     EXPECT_EQ(REG_POWCNT1, 0x820F);
 
     // Backdrops of their own, so each screen tells which engine made it.

@@ -45,6 +45,8 @@ std::string consoleDescription() {
 
 std::optional<std::string> Transcript::next() {
     std::string now = consoleDescription();
+    if (now.empty() && ++blankCalls_ < 2) return std::nullopt;
+    if (!now.empty()) blankCalls_ = 0;
     if (now == shown_) return std::nullopt;
     shown_ = std::move(now);
     if (shown_.empty()) return std::nullopt;

@@ -14,11 +14,14 @@ std::string consoleDescription();
 // Reports each description once, when it first appears.
 class Transcript {
 public:
-    // The description the console shows now, if it was not showing it at the last call.
+    // The description the console shows now, if it was not showing it at the last call. Called
+    // once a refresh: a console blank at a single call is a bump's frame clearing it and printing
+    // the description again a vertical blank later, so the same one then is not new.
     std::optional<std::string> next();
 
 private:
     std::string shown_;
+    int blankCalls_ = 0;
 };
 
 }  // namespace host

@@ -21,6 +21,12 @@ bool overlaps(uint32_t addr, int size, uint32_t reg, int regSize) {
 
 constexpr size_t kProgramStack = 1 << 20;
 constexpr uint16_t kPowcntReset = 0x0000;
+// The companion publishes the clock and its heartbeat this many lines into each vertical blank,
+// once it has read the clock chip.
+constexpr unsigned kCompanionClockLine = regs::kVisibleLines + 25;
+// The line at whose start the keys given to runFrame are seen: where the emulator that judges
+// the cartridge takes in a change of keys.
+constexpr unsigned kKeysLine = regs::kLinesPerFrame - 1;
 // The companion's buttons word: X and Y in bits 0 and 1 (0 = pressed); bits 2..6 read 1 with
 // nothing pressed and the pen up, bit 7 is 0 with the lid open.
 constexpr uint16_t kButtonsIdle = 0x007F;
@@ -54,7 +60,7 @@ void DeviceImpl::reset(ClockTime time) {
     cycle_ = 0;
     waited_ = 0;
     refreshes_ = 0;
-    keys_ = 0;
+    keys_ = heldKeys_ = 0;
     time_ = time;
     timeSet_ = 0;
     lastRead_ = 0;
@@ -62,10 +68,11 @@ void DeviceImpl::reset(ClockTime time) {
     inIrq_ = false;
     biosFlags_ = 0;
     entry_ = nullptr;
-    started_ = ended_ = false;
+    ended_ = false;
     for (Shown& s : shown_) s = {};
     compositor_.reset();
-    publishCompanion();
+    publishButtons();
+    publishTime();
 }
 
 void DeviceImpl::setTime(ClockTime time) {
@@ -73,10 +80,15 @@ void DeviceImpl::setTime(ClockTime time) {
     timeSet_ = cycle_;
 }
 
-void DeviceImpl::publishCompanion() {
+void DeviceImpl::publishButtons() { getIPC()->buttons = kButtonsIdle & ~((keys_ >> 10) & 3); }
+
+void DeviceImpl::publishClock() {
+    publishTime();
+    getIPC()->heartbeat = getIPC()->heartbeat + 1;
+}
+
+void DeviceImpl::publishTime() {
     auto* ipc = getIPC();
-    ipc->heartbeat = ipc->heartbeat + 1;
-    ipc->buttons = kButtonsIdle & ~((keys_ >> 10) & 3);
     const uint64_t seconds = time_.hours * 3600u + time_.minutes * 60u + time_.seconds +
                              (cycle_ - timeSet_) / regs::kBusHz;
     ipc->time.rtc.hours = uint8_t(seconds / 3600 % 24);
@@ -84,14 +96,25 @@ void DeviceImpl::publishCompanion() {
     ipc->time.rtc.seconds = uint8_t(seconds % 60);
 }
 
+void DeviceImpl::holdKeys() {
+    keys_ = heldKeys_;
+    publishButtons();
+}
+
 void DeviceImpl::lineStarts(unsigned line) {
+    if (line == kKeysLine) {
+        // The keys of this frame; the companion copies X and Y into its area all the time.
+        holdKeys();
+        return;
+    }
+    if (line == kCompanionClockLine) {
+        publishClock();
+        return;
+    }
     if (line != regs::kVisibleLines) return;
     ++refreshes_;
     if (io(regs::DISPSTAT, 2) & regs::DISPSTAT_VBLANK_IRQ) request(regs::IRQ_VBLANK);
     yieldToHost();
-    // The companion runs its own vertical-blank loop: it publishes the keys the host has just
-    // set for the coming refresh, and the time of day.
-    publishCompanion();
 }
 
 void DeviceImpl::advance(uint64_t cycles, bool waiting) {
@@ -116,8 +139,8 @@ void DeviceImpl::spendAcrossLines(uint32_t cycles) {
 uint32_t DeviceImpl::read(uint32_t addr, int size) {
     if (addr < regs::kIoBase || addr + size > regs::kIoBase + regs::kIoSize) return 0;
     // A read that repeats the previous access exactly is a polling loop. Nothing it can see
-    // changes before the next line starts (the keys and the companion's area change only at a
-    // vertical blank, DMA finishes at once), so the loop's iterations up to there are skipped.
+    // changes before the next line starts (the keys and the companion's area change only as a
+    // line starts, DMA finishes at once), so the loop's iterations up to there are skipped.
     // The repeated read counts as waiting, its own access included.
     const bool polling = lastRead_ == addr;
     if (polling) advance(regs::kCyclesPerLine - cycle_ % regs::kCyclesPerLine, true);
@@ -238,8 +261,12 @@ void DeviceImpl::waitForVBlank() {
 
 void DeviceImpl::programEntry() {
     DeviceImpl& self = model();
-    // As the start-up code does before main: both screens and both 2D engines powered, the
-    // main engine on the upper screen.
+    // As the start-up code does before main: it waits for the companion's first heartbeat, so
+    // that the clock is published, then powers both screens and both 2D engines, the main
+    // engine on the upper screen.
+    getIPC()->heartbeat = 0;
+    while (getIPC()->heartbeat == 0)
+        self.advance(regs::kCyclesPerLine - self.cycle_ % regs::kCyclesPerLine, true);
     self.write(regs::POWCNT1, regs::kPowcntAtMain, 2);
     self.entry_();
     self.ended_ = true;
@@ -247,7 +274,7 @@ void DeviceImpl::programEntry() {
 
 void DeviceImpl::boot(void (*entry)()) {
     entry_ = entry;
-    started_ = ended_ = false;
+    ended_ = false;
     stack_.start(&DeviceImpl::programEntry);
 }
 
@@ -265,14 +292,12 @@ void DeviceImpl::runFrame(uint32_t keys) {
         s.before = compositor_.generation(Panel(p) == Panel::Upper);
         s.known = true;
     }
-    keys_ = keys & 0xFFF;
+    heldKeys_ = keys & 0xFFF;
+    // Before the first vertical blank there is no line 262 to wait for: the keys are held at once.
+    if (refreshes_ == 0) holdKeys();
     if (entry_ == nullptr || ended_) {
         advance(nextVBlank() - cycle_, true);
         return;
-    }
-    if (!started_) {
-        started_ = true;
-        publishCompanion();
     }
     inProgram_ = true;
     stack_.enter();

@@ -63,7 +63,10 @@ private:
     void advance(uint64_t cycles, bool waiting = false);
     void spendAcrossLines(uint32_t cycles);
     void lineStarts(unsigned line);
-    void publishCompanion();
+    void publishButtons();
+    void publishClock();
+    void publishTime();
+    void holdKeys();
     void afterWrite(uint32_t addr, int size);
     void runDma();
     void serviceInterrupts();
@@ -75,8 +78,9 @@ private:
     uint64_t cycle_ = 0;
     uint64_t waited_ = 0;  // of cycle_, the cycles spent waiting
     uint64_t refreshes_ = 0;
-    uint32_t keys_ = 0;
-    ClockTime time_;  // the time of day at cycle timeSet_
+    uint32_t keys_ = 0;      // the keys the program sees
+    uint32_t heldKeys_ = 0;  // the keys of the current runFrame, seen from its keys line on
+    ClockTime time_;         // the time of day at cycle timeSet_
     uint64_t timeSet_ = 0;
     uint32_t lastRead_ = 0;  // the address of the previous access when it was a read, else 0
     void (*irqHandler_)() = nullptr;
@@ -85,7 +89,6 @@ private:
 
     void (*entry_)() = nullptr;
     bool inProgram_ = false;
-    bool started_ = false;
     bool ended_ = false;
     ProgramStack stack_;  // the program runs on a stack of its own
 

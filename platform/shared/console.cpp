@@ -28,12 +28,14 @@ void setCell(int r, int c, u8 code) { consoleMap[r * kColumns + c] = kTextPalett
 void clearRows(int from, int to) {
     for (int r = from; r < to; ++r)
         for (int c = 0; c < kColumns; ++c) setCell(r, c, ' ');
+    hw::spend(u32(to - from) * kColumns * cost::kConsoleCell);
 }
 
 void scrollUp() {
     for (int r = 0; r < kRows - 1; ++r)
         for (int c = 0; c < kColumns; ++c)
             consoleMap[r * kColumns + c] = consoleMap[(r + 1) * kColumns + c];
+    hw::spend((kRows - 1) * kColumns * cost::kConsoleCell);
     clearRows(kRows - 1, kRows);
 }
 

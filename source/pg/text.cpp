@@ -6,6 +6,7 @@ namespace {
 constexpr u8 kFirstMissing = 127;
 
 void printOnGrid(u32 x, u32 y, u32 color, const char* str, u32 cell, u32 last, u8 mag) {
+    hw::spend(cost::kTextCall);
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(str); *p; ++p) {
         if (x > last || y > last) return;
         pgPutChar(cell * x, cell * y, color, 0, *p, 1, 0, mag);

@@ -5,7 +5,10 @@
 #include "robot.h"
 
 namespace {
-s32 drawBelow(s32 n) { return rand() % n; }
+s32 drawBelow(s32 n) {
+    hw::spend(cost::kRandomDraw);
+    return rand() % n;
+}
 constexpr char kRobotChar = '#';
 }  // namespace
 

@@ -52,14 +52,18 @@ public:
     // Hardware back to its power-on state: registers, memory, clock at line 0, the time of day
     // `time`. The program stops; its own variables are not touched (they are zero only at load).
     void reset(ClockTime time = {});
-    // Starts `entry` as the program, as the start-up code would: POWCNT1 reads 0x8203 when it
-    // begins. It runs on its own stack, during runFrame.
+    // Starts `entry` as the program, as the start-up code would: it waits for the companion's
+    // first heartbeat (25 lines into the first vertical blank, when the clock is published),
+    // and POWCNT1 reads 0x8203 when `entry` begins. It runs on its own stack, during runFrame.
     void boot(void (*entry)());
     // Sets the clock chip to `time` now; the companion publishes it at the next vertical blank.
     void setTime(ClockTime time);
-    // Holds `keys` (bits as keysHeld: A, B, SELECT, START, RIGHT, LEFT, UP, DOWN, R, L, X, Y)
-    // from now until the next vertical blank, and runs the program until that vertical blank
-    // starts (line 192). Both screens then show what was displayed during the refresh that ended.
+    // Runs the program until the next vertical blank starts (line 192), with `keys` (bits as
+    // keysHeld: A, B, SELECT, START, RIGHT, LEFT, UP, DOWN, R, L, X, Y) held from the start of
+    // line 262 on, 70 lines into the run, until the next runFrame's line 262; at power-on they
+    // are held at once. A loop that polls the keys sees a change there; the game's key sample
+    // just after a vertical blank sees the keys of the runFrame before. Both screens then show
+    // what was displayed during the refresh that ended.
     void runFrame(uint32_t keys);
 
     // A screen composed from the registers, VRAM and palettes as they stand.
