@@ -20,6 +20,7 @@ Pictures and logs go to BUILD_CART_DIR/emulator-checks. Exit code 0 when every c
 import datetime
 import os
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -81,8 +82,14 @@ class Run:
         self.launched = launched
         self.port = port
         self.results = {}  # step number: (cartridge state, screenshot or None)
+        self.refresh_at = {}  # step number: the refresh its checkpoint was taken in
         self.page = None
+        self.watches = []  # (address, callback) to call at stops there, as Stub.watch
+        self.session = None
 
+    def session_refresh(self):
+        """The vertical blanks begun since power-on, where the program is stopped now."""
+        return self.session.refresh
     def close(self):
         if self.stub:
             self.stub.close()
@@ -93,6 +100,7 @@ class Run:
             cart = state.read_cartridge(self.stub, self.sym)
             shot = self.emu.screenshot() if step.picture else None
             self.results[number] = (cart, shot)
+            self.refresh_at[number] = self.session.refresh
             if number == PAGE_STEP:
                 page = self.stub.word(self.sym["frontBuffer"])
                 self.page = self.stub.read(page, 256 * 192 * 2)
@@ -106,7 +114,12 @@ class Run:
         ipc = self.stub.read(state.IPC, 0x20)
         self.clock = check_clock(self.report, seed, ipc, self.offset, self.launched, time.time())
 
-        session = Session(self.stub, self.emu, self.sym)
+        # The start-up waited for the companion's first heartbeat, which it gives once a
+        # vertical blank: the count so far is the refreshes begun since power-on.
+        session = self.session = Session(self.stub, self.emu, self.sym,
+                          struct.unpack_from("<I", ipc, state.IPC_HEARTBEAT)[0])
+        for address, on_stop in self.watches:
+            self.stub.watch(address, on_stop)
         steps = [walk.Step("wait", label="title page", picture=True),
                  walk.Step("start", label="START on the title page")]
         session.wait()
@@ -144,7 +157,7 @@ def compare(run, paths, report):
                           "--page-step", str(PAGE_STEP)], capture_output=True, text=True)
     if out.returncode != 0:
         raise Failure("the host probe failed: %s" % out.stderr.strip())
-    host = state.parse_probe(out.stdout)
+    host, host_samples = state.parse_probe(out.stdout)
 
     state_faults, picture_faults, pictures = [], [], 0
     for number, (cart, shot) in sorted(run.results.items()):
@@ -188,10 +201,98 @@ def compare(run, paths, report):
                            (r, j, "+".join(state.key_names(seen)) or "none",
                             "+".join(state.key_names(sent)) or "none")
                            for r, j, sent, seen in late[:5]))
+    refreshes(run.session.samples, host_samples, report)
+    push_cadence(run, report)
     chord_table(run, host, report)
     events(run, host, report)
     shown_page(run, paths, report)
     pacing(run, report)
+    replay(run, paths, report)
+
+
+def refreshes(cart, host, report):
+    """The refresh each key sample begins in, counted from power-on, on both sides. The
+    cartridge's last stop is at the entry of a sample the host probe never runs to."""
+    host_at = {(r, j): (refresh, line) for r, j, refresh, line in host}
+    faults, lines = [], []
+    for r, j, refresh, line in cart[:-1]:
+        h = host_at.get((r, j))
+        if h is None:
+            faults.append("round %d sample %s: the host model took no such sample" % (r, j))
+        elif h[0] != refresh:
+            faults.append("round %d sample %s: cartridge refresh %d line %d, host refresh %d "
+                          "line %d" % (r, j, refresh, line, h[0], h[1]))
+        else:
+            lines.append(abs(h[1] - line))
+    report.check(not faults, "refreshes",
+                 "each of the %d key samples began in the same refresh on both (the lines "
+                 "differ by %d at most)" % (len(lines), max(lines, default=0)) if not faults else
+                 "; ".join(faults[:4]) +
+                 (" and %d more" % (len(faults) - 4) if len(faults) > 4 else ""))
+
+
+def push_cadence(run, report):
+    """The refreshes between the descriptions a held key brings up: a bump's frame is the one
+    key sample that spans three refreshes."""
+    first = sum(s.samples for s in run.steps[2:] if s.kind == "keys" and s.event != "push" and
+                run.steps.index(s) < next((i for i, t in enumerate(run.steps)
+                                           if t.event == "push"), 0))
+    push = next((s for s in run.steps if s.event == "push"), None)
+    if push is None:
+        return
+    refreshes = {j: refresh for r, j, refresh, _ in run.session.samples if r == 1}
+    bumps = [refreshes[j] for j in range(first + 1, first + push.samples + 1)
+             if j + 1 in refreshes and refreshes[j + 1] - refreshes[j] == 3]
+    report.info("key repeat", "held into a thing for %d key samples, its description came up "
+                "every %s refreshes" % (push.samples, ", ".join(
+                    str(b - a) for a, b in zip(bumps, bumps[1:]))))
+
+
+def key_script(clock, timeline, end):
+    """The keys held on the cartridge as a script of refreshes for the headless runner. Keys
+    sent while the emulator is stopped are seen from the next start of line 262, which the
+    host model's refresh counted from 0 at power-on takes in as the cartridge does."""
+    lines = ["clock %02d:%02d:%02d" % clock]
+    starts = [(refresh if 192 <= line < 262 else refresh + 1, keys)
+              for refresh, line, keys in timeline]
+    for (first, keys), (after, _) in zip(starts, starts[1:] + [(end, ())]):
+        if keys and after > first:
+            lines.append("%d-%d %s" % (first, after - 1, "+".join(keys)))
+    lines.append("end %d" % end)
+    return "\n".join(lines) + "\n"
+
+
+def replay(run, paths, report):
+    """The cartridge's keys by refresh, played by the headless runner: after the refresh before
+    each checkpoint's the runner's screens must be the emulator's window (the robot's cell, the
+    description on the lower screen, the found-kitten pages)."""
+    shots = {n: run.refresh_at[n] - 1 for n, (_, shot) in run.results.items() if shot}
+    end = max(run.refresh_at.values()) + 1
+    script = paths.file("replay.keys")
+    with open(script, "w") as f:
+        f.write(key_script(run.clock, run.session.timeline, end))
+    out = os.path.join(paths.out, "replay")
+    os.makedirs(out, exist_ok=True)
+    argv = [paths.headless, "--keys", script, "--out", out]
+    for refresh in sorted(set(shots.values())):
+        argv += ["--shot", str(refresh)]
+    done = subprocess.run(argv, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise Failure("the headless runner failed on %s: %s" % (script, done.stderr.strip()))
+    faults = []
+    for number, refresh in sorted(shots.items()):
+        host_png = os.path.join(out, "refresh-%d.png" % refresh)
+        shot = run.results[number][1]
+        host_shot = frames.load_png(host_png)
+        if host_shot != shot:
+            faults.append("step %d (%s), refresh %d: %d pixels differ (see %s)" %
+                          (number, run.steps[number - 1].label, refresh,
+                           frames.differing_pixels(host_shot, shot), host_png))
+    report.check(not faults, "replay by refreshes",
+                 "the cartridge's keys by refresh (%s), played by the headless runner, give "
+                 "the emulator's %d pictures at the same refreshes" % (script, len(shots))
+                 if not faults else "; ".join(faults[:4]) +
+                 (" and %d more" % (len(faults) - 4) if len(faults) > 4 else ""))
 
 
 def chord_table(run, host, report):
@@ -253,21 +354,31 @@ def pacing(run, report):
                 (len(steps), ", ".join("%d: %d times" % kv for kv in counts.items())))
 
 
-def main(argv):
-    args = argv[1:]
+def arguments(program, args, usage_extra=""):
+    """(paths, hour) from BUILD_CART_DIR HOST_BUILD_DIR [--hour H], the output directory made;
+    None once the usage or what is missing has been printed."""
     hour = 21
     if len(args) == 4 and args[2] == "--hour" and args[3].isdigit() and int(args[3]) < 24:
         hour = int(args[3])
     elif len(args) != 2:
-        print("usage: %s BUILD_CART_DIR HOST_BUILD_DIR [--hour 0..23]" % argv[0],
+        print("usage: %s BUILD_CART_DIR HOST_BUILD_DIR [--hour 0..23]%s" % (program, usage_extra),
               file=sys.stderr)
-        return 2
-    paths = Paths(args[0], args[1])
+        return None
+    # A session at another hour keeps its pictures and logs apart.
+    paths = Paths(args[0], args[1], "" if len(args) == 2 else "-%02d" % hour)
     gone = paths.missing()
     if gone:
-        print("emulator checks: missing %s" % ", ".join(gone), file=sys.stderr)
-        return 2
+        print("%s: missing %s" % (os.path.basename(program), ", ".join(gone)), file=sys.stderr)
+        return None
     os.makedirs(paths.out, exist_ok=True)
+    return paths, hour
+
+
+def main(argv):
+    parsed = arguments(argv[0], argv[1:])
+    if parsed is None:
+        return 2
+    paths, hour = parsed
     for name in os.listdir(paths.out):
         if name.endswith((".png", ".bin", ".log")):
             os.remove(paths.file(name))

@@ -19,8 +19,11 @@
 //   message HEX                      the 320 bytes of screenMessage
 // and, with --out, writes both screens as DIR/step-I.png (as the emulator shows them); with
 // --page-step I also the shown page after step I (frontBuffer, 256 x 192 little-endian 16-bit
-// pixels) as DIR/page-I.bin. Bad arguments: a message and exit code 2; a step the game never
-// finishes (no key sample within the limit): a message and exit code 1.
+// pixels) as DIR/page-I.bin. At each key sample of a round, and at the first of each wait, it
+// prints where the sample begins: "sample ROUND J REFRESH LINE" (J from 0, or "wait"; ROUND
+// counts the rounds placed so far, REFRESH the vertical blanks since power-on). Bad arguments: a
+// message and exit code 2; a step the game never finishes (no key sample within the limit): a
+// message and exit code 1.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,8 +54,8 @@ constexpr uint64_t kMaxSteps = 100'000;
 constexpr int kStepRefreshLimit = 2'000;
 constexpr int kRefreshesAfterWait = 2;
 
-bool inRound;
-uint64_t roundSamples, waitSamples;
+bool inRound, lastWasWait;
+uint64_t rounds, roundSamples, waitSamples;
 
 [[noreturn]] void fail(int code, const std::string& message) {
     std::fprintf(stderr, "emulator-probe: %s\n", message.c_str());
@@ -68,6 +71,17 @@ uint64_t roundSamples, waitSamples;
 extern "C" void __wrap__Z8scanKeysv() {
     // A sample while the kitten is found, or before the first round, waits for START.
     const bool waiting = kittenFound || !inRound;
+    // Where each key sample begins, as the checks read it at their breakpoint: the first of a
+    // wait's busy loop and every one of a round.
+    const nds::Device& device = nds::Device::get();
+    if (!waiting)
+        std::printf("sample %llu %llu %llu %u\n", (unsigned long long)rounds,
+                    (unsigned long long)roundSamples, (unsigned long long)device.refreshes(),
+                    device.line());
+    else if (!lastWasWait)
+        std::printf("sample %llu wait %llu %u\n", (unsigned long long)rounds,
+                    (unsigned long long)device.refreshes(), device.line());
+    lastWasWait = waiting;
     __real__Z8scanKeysv();
     if (waiting) {
         inRound = false;
@@ -80,6 +94,7 @@ extern "C" void __wrap__Z8scanKeysv() {
 extern "C" void __wrap__Z11objectsInitv() {
     __real__Z11objectsInitv();
     inRound = true;
+    ++rounds;
     roundSamples = 0;
 }
 

@@ -27,14 +27,15 @@ class Report:
 
 
 class Paths:
-    def __init__(self, cart_dir, host_dir):
+    def __init__(self, cart_dir, host_dir, suffix=""):
         self.image = os.path.join(cart_dir, "plinthwaveorchid.nds")
         self.elf = os.path.join(cart_dir, "arm9.elf")
         self.probe = os.path.join(host_dir, "tests", "emulator", "emulator-probe")
-        self.out = os.path.join(cart_dir, "emulator-checks")
+        self.headless = os.path.join(host_dir, "plinthwaveorchid-headless")
+        self.out = os.path.join(cart_dir, "emulator-checks" + suffix)
 
     def missing(self):
-        files = [self.image, self.elf, self.probe]
+        files = [self.image, self.elf, self.probe, self.headless]
         gone = [f for f in files if not os.path.isfile(f)]
         gone += [t for t in TOOLS if shutil.which(t) is None]
         if not os.access(EMULATOR, os.X_OK):

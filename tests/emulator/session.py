@@ -16,15 +16,29 @@ REFRESHES_AFTER_WAIT = 3  # the probe's two, counted from the refresh it sees th
 
 
 class Session:
-    def __init__(self, stub, emulator, sym):
+    def __init__(self, stub, emulator, sym, refresh):
+        """`refresh`: the vertical blanks begun since power-on where the program stands now;
+        from here on the interrupt dispatcher's entries count them."""
         self.stub, self.emu, self.sym = stub, emulator, sym
+        self.refresh = refresh
+        stub.watch(sym["vblank"], self._vblank)
         self.arrivals = []  # (round, sample, keys sent, keys the sample saw)
+        self.samples = []  # (round, sample or "wait", refresh, line) at each key sample stopped at
+        self.timeline = []  # (refresh, line, buttons): each change of the keys held, where sent
         self.beats = []  # the companion's heartbeat at each sample of the first round
         self.rounds = 0
         self.sent = 0  # the keys sent for the sample the program stopped before
 
-    def _sample(self):
+    def _hold(self, buttons):
+        self.timeline.append((self.refresh, self.stub.vcount(), tuple(buttons)))
+        self.emu.hold(buttons)
+
+    def _vblank(self, _):
+        self.refresh += 1
+
+    def _sample(self, label):
         self.stub.run_to([self.sym["scanKeys"]])
+        self.samples.append((self.rounds, label, self.refresh, self.stub.vcount()))
 
     def _seen(self, sample, sent):
         self.arrivals.append((self.rounds, sample, sent, self.stub.word(self.sym["held"])))
@@ -32,8 +46,8 @@ class Session:
     def wait(self, after_sample=None):
         """To the next key sample outside a round and REFRESHES_AFTER_WAIT vertical blanks on.
         After a round's last press (its sample `after_sample`), that sample must have ended it."""
-        self.emu.hold(())
-        self._sample()
+        self._hold(())
+        self._sample("wait")
         if after_sample is not None:
             self._seen(after_sample, self.sent)
             if not self.stub.word(self.sym["kittenFound"]):
@@ -44,10 +58,10 @@ class Session:
 
     def start(self):
         """START until the next round is placed; stopped at the entry of its sample 0."""
-        self.emu.hold(("START",))
+        self._hold(("START",))
         self.stub.run_to([self.sym["objectsInit"]])
-        self._sample()
         self.rounds += 1
+        self._sample(0)
 
     def round(self, segments, ends_round):
         """Plays one round from the entry of its sample 0 (START): `segments` are
@@ -65,8 +79,8 @@ class Session:
                 self.sent = keys
                 return j
             # At the entry of sample j, whose keys are fixed: those sent now reach sample j + 1.
-            self.emu.hold(state.key_names(plan[j + 1]) if j < last else ())
-            self._sample()
+            self._hold(state.key_names(plan[j + 1]) if j < last else ())
+            self._sample(j + 1)
             self._seen(j, keys)
             if self.rounds == 1:
                 self.beats.append(self.stub.word(state.IPC + state.IPC_HEARTBEAT))

@@ -59,11 +59,15 @@ def date_of(ipc):
 
 
 def parse_probe(output):
-    """{step number: state} from the probe's output."""
-    steps, state = {}, None
+    """({step number: state}, [(round, sample, refresh, line)]) from the probe's output; the
+    sample is a number or "wait" as in Session.samples."""
+    steps, state, samples = {}, None, []
     for line in output.splitlines():
         words = line.split()
-        if words[0] == "step":
+        if words[0] == "sample":
+            label = words[2] if words[2] == "wait" else int(words[2])
+            samples.append((int(words[1]), label, int(words[3]), int(words[4])))
+        elif words[0] == "step":
             state = steps[int(words[1])] = {}
         elif words[0] == "clock":
             continue
@@ -75,7 +79,7 @@ def parse_probe(output):
             state["held"] = int(words[1])
         else:
             state[words[0]] = [int(w) for w in words[1:]]
-    return steps
+    return steps, samples
 
 
 def read_cartridge(stub, sym):

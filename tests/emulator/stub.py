@@ -8,6 +8,7 @@ import time
 from emulator import Failure
 
 ARM_BREAKPOINT = 4  # the program is built as ARM code: 4-byte breakpoints
+VCOUNT = 0x04000006
 
 
 def _expand(body):
@@ -40,6 +41,7 @@ class Stub:
                 time.sleep(0.1)
         self.buffer = b""
         self.breakpoints = set()
+        self.watches = {}
         self.request("?", seconds=30)  # why the target is stopped: it waits at power-on
 
     def close(self):
@@ -109,16 +111,29 @@ class Stub:
 
     def run_to(self, addresses, seconds=60):
         """Continues until the program counter reaches one of `addresses` (breakpoints set
-        there); returns the address reached."""
-        for a in addresses:
+        there); returns the address reached. A stop at a watched address (see watch) calls its
+        callback and goes on, or returns too when the address is also one of `addresses`."""
+        for a in set(addresses) | set(self.watches):
             self.break_at(a)
         for a in list(self.breakpoints):
-            if a not in addresses:
+            if a not in addresses and a not in self.watches:
                 self.clear(a)
-        reply = self.request("c", seconds=seconds)
-        if not reply.startswith(("S", "T")):
-            raise Failure("the target did not stop at a breakpoint (%r)" % reply[:16])
-        pc = self.register(15)
-        if pc not in addresses:
-            raise Failure("the target stopped at 0x%08x, not at a breakpoint" % pc)
-        return pc
+        while True:
+            reply = self.request("c", seconds=seconds)
+            if not reply.startswith(("S", "T")):
+                raise Failure("the target did not stop at a breakpoint (%r)" % reply[:16])
+            pc = self.register(15)
+            if pc in self.watches:
+                self.watches[pc](pc)
+            if pc in addresses:
+                return pc
+            if pc not in self.watches:
+                raise Failure("the target stopped at 0x%08x, not at a breakpoint" % pc)
+
+    def watch(self, address, callback):
+        """From the next run_to on, every stop at `address` calls callback(address)."""
+        self.watches[address] = callback
+
+    def vcount(self):
+        """The line the display is on (VCOUNT), read while the target is stopped."""
+        return struct.unpack("<H", self.read(VCOUNT, 2))[0]

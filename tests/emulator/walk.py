@@ -17,6 +17,7 @@ KEYS_FOR = {(1, 0): ("RIGHT", "A"), (-1, 0): ("LEFT", "Y"), (0, -1): ("UP", "X")
 # X and Y pressed together with another key, and UP+A, each a diagonal step.
 CHORDS = (("X", "A"), ("X", "RIGHT"), ("Y", "B"), ("UP", "A"))
 SETTLE = 2  # quiet samples after a press before the screens are compared
+PUSH = 30  # key samples of the long push into the last thing bumped: key repeat fires six times
 
 
 class Step:
@@ -117,7 +118,7 @@ class Planner:
         return True
 
 
-def plan(round_state, bumps=2):
+def plan(round_state, bumps=8):
     """(steps, notes): the walk for this round after its `start`, and what it plays."""
     p = Planner(round_state)
     notes = []
@@ -138,6 +139,13 @@ def plan(round_state, bumps=2):
         v = min(reachable)[1]
         p.bump(v, "into thing %d" % (v - 2))
         bumped.append(v)
+
+    if bumped:
+        # Held into the last thing: its description comes up again at each repeat of the key.
+        key = p.steps[-2].keys
+        p.steps.append(Step("keys", key, PUSH, "%s held into thing %d" %
+                            ("+".join(key), bumped[-1] - 2), robot=p.robot, event="push"))
+        p.steps.append(Step("keys", (), SETTLE, "after the push, settled", True, p.robot))
 
     if not p.bump(1, "into the kitten", ends_round=True):
         notes.append("the kitten cannot be reached in this round")
