@@ -15,16 +15,16 @@ work=$(mktemp -d)
 xvfb_pid="" game_pid=""
 cleanup() {
     # The game ends by the signal (status 143), which must not stop the cleaning up.
-    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
+    stop game_pid xvfb_pid || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+. tests/checks.sh
+start_xvfb 1280x1024 "$work" 120
+# The display server's own process, under the timeout that start_xvfb starts it with.
+server=$(<"/proc/$xvfb_pid/task/$xvfb_pid/children")
+server=${server%% *}
 
 "$game" --clock 12:34:56 --screenshot-dir "$work" >/dev/null &
 game_pid=$!
@@ -42,18 +42,18 @@ share() {  # name, CPU ticks, wall time before, wall time after
 }
 report() {  # name, the game's ticks before, the display server's, wall time before
     local t1 x1 w1
-    t1=$(cpu_ticks) x1=$(cpu_ticks "$xvfb_pid") w1=$(now)
+    t1=$(cpu_ticks) x1=$(cpu_ticks "$server") w1=$(now)
     share "$1" $(( t1 - $2 )) "$4" "$w1"
     share "  (Xvfb)" $(( x1 - $3 )) "$4" "$w1"
 }
 
-t0=$(cpu_ticks) x0=$(cpu_ticks "$xvfb_pid") w0=$(now)
+t0=$(cpu_ticks) x0=$(cpu_ticks "$server") w0=$(now)
 sleep "$seconds"
 report "title page" "$t0" "$x0" "$w0"
 
 xdotool keydown Return; sleep 0.3; xdotool keyup Return
 sleep 0.5
-t0=$(cpu_ticks) x0=$(cpu_ticks "$xvfb_pid") w0=$(now)
+t0=$(cpu_ticks) x0=$(cpu_ticks "$server") w0=$(now)
 end=$(( $(date +%s) + seconds ))
 key=Right
 while [ "$(date +%s)" -lt "$end" ]; do
@@ -62,6 +62,6 @@ while [ "$(date +%s)" -lt "$end" ]; do
 done
 report "walking" "$t0" "$x0" "$w0"
 
-t0=$(cpu_ticks) x0=$(cpu_ticks "$xvfb_pid") w0=$(now)
+t0=$(cpu_ticks) x0=$(cpu_ticks "$server") w0=$(now)
 sleep "$seconds"
 report "standing" "$t0" "$x0" "$w0"

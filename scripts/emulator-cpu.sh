@@ -8,6 +8,7 @@ seconds=${1:-10}
 image=${2:-build-cart/plinthwaveorchid.nds}
 emulator=/usr/games/desmume-cli
 fault() { echo "emulator-cpu: $*" >&2; exit 1; }
+. "$(dirname "$0")/../tests/checks.sh"
 [[ "$seconds" =~ ^[1-9][0-9]{0,3}$ ]] || { echo "emulator-cpu: SECONDS wants 1 to 9999, got '$seconds'" >&2; exit 2; }
 [ -f "$image" ] || { echo "emulator-cpu: no image $image (scripts/build-cartridge.sh)" >&2; exit 2; }
 [ -x "$emulator" ] || fault "no $emulator (scripts/setup.sh test installs it)"
@@ -16,23 +17,17 @@ work=$(mktemp -d)
 xvfb_pid="" emulator_pid=""
 cleanup() {
     # A plain kill lets Xvfb remove its lock and socket; waiting lets each go before the next.
-    if [ -n "$emulator_pid" ]; then kill "$emulator_pid" 2>/dev/null; wait "$emulator_pid" 2>/dev/null; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    stop emulator_pid xvfb_pid
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to fd 3; both run under `timeout`, so
-# that they end even if this script is killed.
+# Both Xvfb and the emulator run under `timeout`, so that they end even if this script is killed.
 limit=$((seconds + 60))
-timeout "$limit" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fault "Xvfb did not start: $(tail -3 "$work/xvfb.log")"
+start_xvfb 1024x768 "$work" "$limit"
 
 # The emulator's own process id comes from the shell that becomes it.
-DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy timeout "$limit" \
+SDL_AUDIODRIVER=dummy timeout "$limit" \
     bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$emulator" --disable-sound "$image" \
     >"$work/emulator.log" 2>&1 &
 emulator_pid=$!  # timeout's, which passes a kill on to the emulator

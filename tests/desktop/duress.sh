@@ -19,22 +19,7 @@ for tool in Xvfb xdotool; do
 done
 work=$(mktemp -d)
 . "$here/../checks.sh"
-# start_xvfb: a display of its own for at most 170 s (Xvfb picks a free number and writes it to
-# fd 3); sets DISPLAY and xvfb_pid.
-start_xvfb() {
-    rm -f "$work/xvfb-display"
-    timeout 170 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/xvfb-display" \
-        2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    until_true 10 test -s "$work/xvfb-display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=:$(cat "$work/xvfb-display")
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-}
-stop_xvfb() {
-    if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-    xvfb_pid=""
-}
-game_pid=""
+xvfb_pid="" game_pid=""
 stop_game() {
     if [ -n "$game_pid" ]; then
         kill -KILL "$game_pid" 2>/dev/null
@@ -42,7 +27,7 @@ stop_game() {
     fi
     game_pid=""
 }
-trap 'stop_game; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop_game; stop xvfb_pid; rm -rf "$work"' EXIT
 
 # start_game DIR: the game on a new display, recording to DIR/session.keys; sets game_pid and
 # window. The stop signals are set to their defaults, as they are for a program started from a
@@ -50,7 +35,7 @@ trap 'stop_game; stop_xvfb; rm -rf "$work"' EXIT
 # ends with its display, which ends by itself.
 start_game() {
     mkdir -p "$1/shots"
-    start_xvfb
+    start_xvfb 1280x1024 "$work" 170
     env --default-signal=HUP,INT,TERM "$game" --clock 12:34:56 --record "$1/session.keys" \
         --screenshot-dir "$1/shots" >"$1/stdout" 2>"$1/stderr" &
     game_pid=$!
@@ -118,7 +103,7 @@ for case in "${cases[@]}"; do
     case $how in
     Escape) xdotool key Escape ;;
     close) "$here/close_window.py" "$window" ;;
-    display) stop_xvfb ;;
+    display) stop xvfb_pid ;;
     *) kill "-$how" "$game_pid" ;;
     esac
     if ended 30; then
@@ -128,7 +113,7 @@ for case in "${cases[@]}"; do
         fail "$name: the game did not end within 30 s of the quit"
     fi
     stop_game
-    stop_xvfb
+    stop xvfb_pid
 done
 
 finish

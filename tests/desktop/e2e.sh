@@ -17,8 +17,7 @@ done
 work=$(mktemp -d)
 xvfb_pid="" game_pid=""
 cleanup() {
-    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    stop game_pid xvfb_pid
     if [ -n "${E2E_KEEP:-}" ]; then echo "e2e: kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -29,13 +28,8 @@ window_shows() {  # PICTURE: the window's content, scaled down, is that picture
 }
 window_differs() { ! window_shows "$1"; }
 
-# Xvfb picks a free display number itself and writes it to fd 3. Both Xvfb and the game are
-# started under `timeout`, so that they end even if this script is killed.
-timeout 170 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-until_true 10 test -s "$work/display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# Both Xvfb and the game run under `timeout`, so that they end even if this script is killed.
+start_xvfb 1280x1024 "$work" 170
 
 mkdir -p "$work/shots" "$work/ref" "$work/replay" "$work/runner"
 timeout 60 "$runner" --clock 12:34:56 --refreshes 120 --out "$work/ref" >/dev/null  # the title page

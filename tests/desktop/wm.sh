@@ -29,11 +29,7 @@ trap cleanup EXIT
 # start_x WIDTHxHEIGHT [wm]: a private X server (the display number picked by Xvfb itself), and
 # openbox on it when asked, waited for until it has taken the screen.
 start_x() {
-    rm -f "$work/display"
-    timeout 300 Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    until_true 10 test -s "$work/display" || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=:$(cat "$work/display")
+    start_xvfb "$1" "$work" 300
     screen_w=${1%x*} screen_h=${1#*x}
     if [ "${2:-}" = wm ]; then
         timeout 300 openbox --sm-disable >"$work/openbox.log" 2>&1 &
