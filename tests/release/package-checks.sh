@@ -127,7 +127,6 @@ as_written "$install_line" >"$work/apt.log" 2>&1 || die "'$install_line': $(tail
 # display: its window opens, and Escape closes it with exit code 0.
 user_path=$(sed -n 's/^ENV_PATH[[:space:]]*PATH=//p' /etc/login.defs)
 start_xvfb 1024x768 "$work"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 mkdir "$work/home"
 (cd "$work/home" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
     PATH=${user_path:-/usr/bin:/bin:/usr/games} timeout 60 bash -c "$run_line" >"$work/run.log" 2>&1) &

@@ -23,7 +23,7 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ "$startup_class" = "$id" ] || fail "the entry's StartupWMClass is '$startup_class', its id '$id'"
 
 start_xvfb 1024x768 "$work"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_VIDEO_X11_WMCLASS
+unset SDL_VIDEO_X11_WMCLASS  # the player's own class would win
 HOME=$work XDG_CONFIG_HOME=$work/config timeout 50 "$build/host/desktop/plinthwaveorchid" \
     >"$work/out" 2>&1 &
 game_pid=$!
