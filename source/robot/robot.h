@@ -14,7 +14,7 @@ typedef struct tag_object {
     s32 y;
     s32 color;  // index into colorTable
     char character;
-    s32 moveProgress;  // kept in the record; nothing reads or sets it
+    s32 moveProgress;  // part of the record as it is laid out; nothing reads or sets it, it stays 0
 } object;
 
 extern object robot, kitten, empty;
@@ -24,6 +24,8 @@ extern s32 used_messages[MESSAGE_COUNT];
 // The occupancy grid, screen[x][y]: -1 empty, 0 robot, 1 kitten, 2 + i item i.
 extern s32 screen[FIELD_WIDTH][FIELD_HEIGHT];
 extern s32 kittenFound;
+// The main loop ends when it is non-zero; it is part of the game's state, but nothing sets it, so
+// the game runs until the device is switched off.
 extern s32 done;
 // The message line: 5 rows of 64, used as one flat string; cells 0..255 hold the text.
 extern char screenMessage[5][64];
