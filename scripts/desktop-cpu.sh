@@ -26,7 +26,7 @@ start_xvfb 1280x1024 "$work" 120
 server=$(<"/proc/$xvfb_pid/task/$xvfb_pid/children")
 server=${server%% *}
 
-"$game" --clock 12:34:56 --screenshot-dir "$work" >/dev/null &
+"$game" --no-settings --clock 12:34:56 --screenshot-dir "$work" >/dev/null &
 game_pid=$!
 window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
 xdotool windowfocus --sync "$window"

@@ -26,12 +26,19 @@ TEST(DesktopKeyMap, DefaultsPressTheDsButtons) {
         SDL_Scancode key;
         uint32_t button;
     } cases[] = {
-        {SDL_SCANCODE_UP, KEY_UP},        {SDL_SCANCODE_DOWN, KEY_DOWN},
-        {SDL_SCANCODE_LEFT, KEY_LEFT},    {SDL_SCANCODE_RIGHT, KEY_RIGHT},
-        {SDL_SCANCODE_X, KEY_A},          {SDL_SCANCODE_Z, KEY_B},
-        {SDL_SCANCODE_S, KEY_X},          {SDL_SCANCODE_A, KEY_Y},
-        {SDL_SCANCODE_RETURN, KEY_START}, {SDL_SCANCODE_RSHIFT, KEY_SELECT},
-        {SDL_SCANCODE_Q, KEY_L},          {SDL_SCANCODE_W, KEY_R},
+        {SDL_SCANCODE_UP, KEY_UP},
+        {SDL_SCANCODE_DOWN, KEY_DOWN},
+        {SDL_SCANCODE_LEFT, KEY_LEFT},
+        {SDL_SCANCODE_RIGHT, KEY_RIGHT},
+        {SDL_SCANCODE_X, KEY_A},
+        {SDL_SCANCODE_Z, KEY_B},
+        {SDL_SCANCODE_S, KEY_X},
+        {SDL_SCANCODE_A, KEY_Y},
+        {SDL_SCANCODE_RETURN, KEY_START},
+        {SDL_SCANCODE_RSHIFT, KEY_SELECT},
+        {SDL_SCANCODE_Q, KEY_L},
+        {SDL_SCANCODE_W, KEY_R},
+        {SDL_SCANCODE_KP_ENTER, KEY_START},
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskFor(map, {c.key}), c.button) << SDL_GetScancodeName(c.key);

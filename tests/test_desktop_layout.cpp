@@ -105,8 +105,10 @@ TEST(DesktopLayout, WindowScaleFitsTheWorkAreaWithTheFrame) {
         {256, 384, {0, 0, 1600, 1152}, openbox, 2},  // the frame takes a step away
         {256, 400, {0, 0, 1600, 1200}, openbox, 2},  // a 16-pixel gap on 1600 x 1200
         {256, 400, {0, 0, 1600, 1200}, none, 3},
-        {256, 384, {0, 0, 640, 480}, none, 1},  // a small display: the native size
-        {256, 384, {0, 0, 200, 100}, none, 1},  // never less
+        {256, 384, {0, 0, 640, 480}, none, 1},      // a small display: the native size
+        {256, 384, {0, 0, 200, 100}, none, 1},      // never less
+        {512, 192, {0, 0, 1024, 600}, openbox, 2},  // the side borders may go past the edges
+        {512, 192, {0, 0, 1024, 402}, openbox, 1},  // but the title bar never
     };
     for (const auto& c : cases) {
         EXPECT_EQ(desktop::windowScale(c.cw, c.ch, c.area, c.frame), c.want)

@@ -16,14 +16,16 @@ TEST(DesktopOptions, DefaultsWithoutArguments) {
     std::string error;
     const auto o = parse({}, error);
     ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->layout, desktop::Layout::Stacked);
-    EXPECT_EQ(o->gap, 0);
+    EXPECT_FALSE(o->layout);  // as remembered, else chosen for the display
+    EXPECT_FALSE(o->gap);
+    EXPECT_EQ(desktop::arrangement(*o).layout, desktop::Layout::Stacked);  // for pictures
+    EXPECT_EQ(desktop::arrangement(*o).gap, 0);
     EXPECT_FALSE(o->clock);
     EXPECT_EQ(o->gapColour, 0u);
     EXPECT_TRUE(o->screenshotDir.empty());  // the pictures folder
     EXPECT_EQ(o->screenshotScale, 1);
     EXPECT_FALSE(o->headless || o->transcript || o->pauseOnFocusLoss || o->help || o->swapScreens ||
-                 o->fullscreen);
+                 o->fullscreen || o->noSettings);
     EXPECT_TRUE(o->recordPath.empty() && o->replayPath.empty());
 }
 
@@ -51,7 +53,8 @@ TEST(DesktopOptions, EveryOptionSetsItsField) {
                           "--swap-screens",
                           "--fullscreen",
                           "--screenshot-scale",
-                          "3"},
+                          "3",
+                          "--no-settings"},
                          error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->layout, desktop::Layout::Side);
@@ -71,6 +74,7 @@ TEST(DesktopOptions, EveryOptionSetsItsField) {
     EXPECT_TRUE(o->swapScreens);
     EXPECT_TRUE(o->fullscreen);
     EXPECT_EQ(o->screenshotScale, 3);
+    EXPECT_TRUE(o->noSettings);
 }
 
 TEST(DesktopOptions, LayoutNamesAndTheF9Cycle) {
@@ -79,8 +83,9 @@ TEST(DesktopOptions, LayoutNamesAndTheF9Cycle) {
         std::string error;
         const auto o = parse({"--layout", names[i]}, error);
         ASSERT_TRUE(o) << names[i] << ": " << error;
-        EXPECT_STREQ(desktop::layoutName(o->layout), names[i]);
-        EXPECT_STREQ(desktop::layoutName(desktop::nextLayout(o->layout)), names[(i + 1) % 4]);
+        ASSERT_TRUE(o->layout);
+        EXPECT_STREQ(desktop::layoutName(*o->layout), names[i]);
+        EXPECT_STREQ(desktop::layoutName(desktop::nextLayout(*o->layout)), names[(i + 1) % 4]);
     }
 }
 

@@ -34,6 +34,7 @@ struct Arrangement {
 
 struct Size {
     int w, h;
+    bool operator==(const Size&) const = default;
 };
 Size canvasSize(const Arrangement& arrangement);
 Canvas compose(const Arrangement& arrangement, const nds::Screen& upper, const nds::Screen& lower);

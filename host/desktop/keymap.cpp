@@ -77,6 +77,7 @@ KeyMap defaultKeyMap() {
     set(KEY_B, SDL_SCANCODE_Z);
     set(KEY_SELECT, SDL_SCANCODE_RSHIFT);
     set(KEY_START, SDL_SCANCODE_RETURN);
+    map.keys[buttonIndex(KEY_START)].push_back(SDL_SCANCODE_KP_ENTER);
     set(KEY_RIGHT, SDL_SCANCODE_RIGHT);
     set(KEY_LEFT, SDL_SCANCODE_LEFT);
     set(KEY_UP, SDL_SCANCODE_UP);

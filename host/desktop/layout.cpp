@@ -20,9 +20,26 @@ Rect fitRect(int canvasW, int canvasH, int windowW, int windowH) {
     return {(windowW - w) / 2, (windowH - h) / 2, w, h};
 }
 
+Frame frameKept(const Size& window, const Rect& area, const Frame& frame) {
+    const bool fits = window.w + frame.left + frame.right <= area.w &&
+                      window.h + frame.top + frame.bottom <= area.h;
+    return fits ? frame : Frame{0, 0, frame.top, 0};
+}
+
 int windowScale(int canvasW, int canvasH, const Rect& area, const Frame& frame) {
-    const int w = area.w - frame.left - frame.right, h = area.h - frame.top - frame.bottom;
-    return std::max(1, std::min(w / canvasW, h / canvasH));
+    auto scaleWith = [&](const Frame& f) {
+        const int w = area.w - f.left - f.right, h = area.h - f.top - f.bottom;
+        return std::max(1, std::min(w / canvasW, h / canvasH));
+    };
+    return std::max(scaleWith(frame), scaleWith({0, 0, frame.top, 0}));
+}
+
+Layout roomiestLayout(const Rect& area, const Frame& frame, int gap) {
+    auto scale = [&](Layout layout) {
+        const Size size = canvasSize({layout, false, gap, 0});
+        return windowScale(size.w, size.h, area, frame);
+    };
+    return scale(Layout::Side) > scale(Layout::Stacked) ? Layout::Side : Layout::Stacked;
 }
 
 Rect keepInside(const Rect& window, const Rect& area, const Frame& frame) {

@@ -8,6 +8,7 @@
 #include "modes.h"
 #include "options.h"
 #include "pictures_folder.h"
+#include "settings.h"
 #include "text.h"
 
 namespace {
@@ -33,6 +34,11 @@ void printHelp() {
     std::printf("Keys (BUTTON = KEY [KEY...] with SDL key names, in %s):\n%s%s",
                 path.empty() ? "keys.conf" : path.c_str(),
                 desktop::describeKeyMap(desktop::loadKeyMap()).c_str(), kFixedKeys);
+    const std::string settings = desktop::settingsPath();
+    std::printf(
+        "The window's layout, size, place, gap and full screen are remembered in %s\n"
+        "(unless --no-settings); options given win for the run.\n",
+        settings.empty() ? "settings.conf" : settings.c_str());
 }
 
 nds::ClockTime localClock() {

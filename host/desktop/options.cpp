@@ -18,10 +18,13 @@ std::optional<uint32_t> parseColour(std::string text) {
 
 }  // namespace
 
-Arrangement arrangement(const Options& o) { return {o.layout, o.swapScreens, o.gap, o.gapColour}; }
+Arrangement arrangement(const Options& o) {
+    return {o.layout.value_or(Layout::Stacked), o.swapScreens, o.gap.value_or(0), o.gapColour};
+}
 
 const std::string kOptionsHelp =
-    "  --layout L            stacked (default: upper above lower), side, upper or lower\n"
+    "  --layout L            stacked (upper above lower), side, upper or lower (default:\n"
+    "                        as last time, else the one that shows the screens largest)\n"
     "  --gap N               N pixels (0 to " +
     std::to_string(kMaxGap) +
     ", scaled) between the two screens\n"
@@ -46,6 +49,8 @@ const std::string kOptionsHelp =
     ", default 1)\n"
     "  --transcript          print each description the game shows as a line on stdout\n"
     "  --pause-on-focus-loss pause when the window loses the keyboard focus\n"
+    "  --no-settings         start with the default window and remember nothing (see\n"
+    "                        settings.conf below)\n"
     "  --help                this text\n"
     "  --version             the program's version\n"
     "Options take their value as '--name value' or '--name=value'; '--' ends them.\n";
@@ -80,7 +85,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                     host::pathOption("screenshot-dir", o.screenshotDir),
                     host::flagOption("headless", o.headless),
                     host::flagOption("transcript", o.transcript),
-                    host::flagOption("pause-on-focus-loss", o.pauseOnFocusLoss)});
+                    host::flagOption("pause-on-focus-loss", o.pauseOnFocusLoss),
+                    host::flagOption("no-settings", o.noSettings)});
     error = host::parseCommandLine(args, options);
     if (!error.empty()) return std::nullopt;
     if (o.help || o.version) return o;

@@ -75,17 +75,30 @@ void nameTheApplication() {
     SDL_SetHint("SDL_APP_ID", kAppId);
 }
 
-std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string& error) {
+Rect firstWorkArea() { return workArea(nullptr); }
+
+std::unique_ptr<Window> Window::open(int w, int h, const Placement& wanted, bool fullscreen,
+                                     std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The window's surface held by the processor, not a texture of a renderer in disguise.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // A first guess without the frame, which is known only once the window is shown; fit()
-    // below takes it into account.
     const Rect area = workArea(nullptr);
+    // A size given is kept when it fits; else a first guess without the frame, which is known
+    // only once the window is shown (fit() below and followFrame() take it into account).
+    const bool keep = wanted.size && wanted.size->w <= area.w && wanted.size->h <= area.h;
     const int scale = windowScale(w, h, area, {});
-    SDL_Window* window = SDL_CreateWindow(kWindowTitle, area.x + (area.w - w * scale) / 2,
-                                          area.y + (area.h - h * scale) / 2, w * scale, h * scale,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Rect r{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, keep ? wanted.size->w : w * scale,
+           keep ? wanted.size->h : h * scale};
+    // A position only when one is given: otherwise the window manager places the window, so
+    // that a second one does not land on top of the first.
+    if (wanted.position) {
+        const Rect on = keepInside({wanted.position->x, wanted.position->y, r.w, r.h}, area, {});
+        r.x = on.x;
+        r.y = on.y;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(kWindowTitle, r.x, r.y, r.w, r.h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) {
         error = SDL_GetError();
         return nullptr;
@@ -108,7 +121,15 @@ std::unique_ptr<Window> Window::open(int w, int h, bool fullscreen, std::string&
     }
     SDL_SetWindowMinimumSize(window, nds::kScreenWidth, nds::kScreenHeight);
     std::unique_ptr<Window> opened(new Window(window, renderer, bound));
-    opened->fit(w, h, true);
+    if (keep) {
+        opened->canvasW_ = w;
+        opened->canvasH_ = h;
+        opened->keepSize_ = true;
+    } else {
+        opened->fit(w, h);
+    }
+    if (!wanted.position) letManagerPlace(window);
+    SDL_ShowWindow(window);
     if (fullscreen) opened->toggleFullscreen();
     return opened;
 }
@@ -185,35 +206,50 @@ void Window::showWithRenderer(const Canvas& canvas) {
     SDL_RenderPresent(renderer_);
 }
 
-void Window::fit(int w, int h, bool centre) {
+void Window::fit(int w, int h) {
     canvasW_ = w;
     canvasH_ = h;
-    if (coversScreen_ ||
-        (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)))
-        return;
+    keepSize_ = false;
+    if (fullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
     frame_ = frameOf(window_);
     const Rect area = workArea(window_);
-    const Frame& frame = frame_;
-    const int scale = windowScale(w, h, area, frame);
+    const int scale = windowScale(w, h, area, frame_);
     Rect now{0, 0, 0, 0};
     SDL_GetWindowPosition(window_, &now.x, &now.y);
-    Rect wanted{now.x, now.y, w * scale, h * scale};
-    if (centre) {
-        wanted.x = area.x + frame.left + (area.w - frame.left - frame.right - wanted.w) / 2;
-        wanted.y = area.y + frame.top + (area.h - frame.top - frame.bottom - wanted.h) / 2;
-    }
-    const Rect placed = keepInside(wanted, area, frame);
+    const Size size{w * scale, h * scale};
+    const Rect placed =
+        keepInside({now.x, now.y, size.w, size.h}, area, frameKept(size, area, frame_));
     SDL_SetWindowSize(window_, placed.w, placed.h);
     if (placed.x != now.x || placed.y != now.y) SDL_SetWindowPosition(window_, placed.x, placed.y);
 }
 
 void Window::followFrame() {
+    if (fullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
     const Frame now = frameOf(window_);
-    const auto same = [](const Frame& a, const Frame& b) {
-        return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
-    };
-    // The first frame to come: the window is placed afresh, as when it opened.
-    if (!same(now, frame_)) fit(canvasW_, canvasH_, same(frame_, Frame{}));
+    if (now.left == frame_.left && now.right == frame_.right && now.top == frame_.top &&
+        now.bottom == frame_.bottom)
+        return;
+    if (!keepSize_) return fit(canvasW_, canvasH_);
+    frame_ = now;
+    Rect r{0, 0, 0, 0};
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    const Rect area = workArea(window_);
+    const Rect placed = keepInside(r, area, frameKept({r.w, r.h}, area, frame_));
+    if (placed.x != r.x || placed.y != r.y) SDL_SetWindowPosition(window_, placed.x, placed.y);
+}
+
+bool Window::fullscreen() const {
+    return coversScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+}
+
+Placement Window::placement() const {
+    Rect r = windowed_;
+    if (!fullscreen()) {
+        SDL_GetWindowPosition(window_, &r.x, &r.y);
+        SDL_GetWindowSize(window_, &r.w, &r.h);
+    }
+    return {Size{r.w, r.h}, Point{r.x - frame_.left, r.y - frame_.top}};
 }
 
 void Window::toggleFullscreen() {
@@ -222,26 +258,35 @@ void Window::toggleFullscreen() {
         // fitted to what it shows now.
         coversScreen_ = false;
         SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
-        fit(canvasW_, canvasH_);
+        backFromFullscreen();
         return;
     }
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
         SDL_SetWindowFullscreen(window_, 0);
-        fit(canvasW_, canvasH_);  // the layout may have changed meanwhile
+        backFromFullscreen();
         return;
     }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
     if (hasWindowManager(window_)) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
     // Nobody would act on a request for full screen: cover the display with the window.
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     const int display = SDL_GetWindowDisplayIndex(window_);
     SDL_Rect bounds{0, 0, 0, 0};
     if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
     coversScreen_ = true;
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
+}
+
+void Window::backFromFullscreen() {
+    // A size it was given stays; else it is fitted, as the layout may have changed meanwhile.
+    if (keepSize_)
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    else
+        fit(canvasW_, canvasH_);
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,23 @@ inline constexpr const char* kAppId = "org.plinthwaveorchid.plinthwaveorchid";
 // environment names another. Called before SDL's video starts.
 void nameTheApplication();
 
+// Where a window is when it is not on the full screen: its inside's size, and where its frame's
+// top left lies (as the window manager tells; none where the system does not say).
+struct Placement {
+    std::optional<Size> size;
+    std::optional<Point> position;
+};
+
+// The work area (the screen less panels) of the display a window opens on by default.
+Rect firstWorkArea();
+
 class Window {
 public:
-    // Opens a window sized for a canvas of w x h (see fit()), or on the full screen; returns
-    // nothing and sets `error` on failure.
-    static std::unique_ptr<Window> open(int w, int h, bool fullscreen, std::string& error);
+    // Opens a window for a canvas of w x h, or on the full screen; returns nothing and sets
+    // `error` on failure. The window takes the size and position given, when it fits the work
+    // area at that size; else it is sized as fit() does and the window manager places it.
+    static std::unique_ptr<Window> open(int w, int h, const Placement& wanted, bool fullscreen,
+                                        std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -38,18 +51,24 @@ public:
     void redrawAll() { redrawAll_ = true; }
     // Sizes the window (when it is not full screen) for a canvas of w x h: the largest whole
     // scale (at least 1) at which it fits the display's work area with the window manager's
-    // frame, moved as little as needed to keep it all on that area (or to its middle).
-    void fit(int w, int h, bool centre = false);
+    // frame, moved as little as needed to keep it all on that area.
+    void fit(int w, int h);
     // Fits the window again when the window manager's frame has changed since the last fit (a
-    // manager tells the frame only after the window is shown). Called on window events.
+    // manager tells the frame only after the window is shown); a window opened at a size it was
+    // given keeps it and is only kept on the work area. Called on window events.
     void followFrame();
     void toggleFullscreen();
+    bool fullscreen() const;
+    // Where the window is, or was before it went to the full screen.
+    Placement placement() const;
     void setTitle(const std::string& title);
+    SDL_Window* sdlWindow() const { return window_; }
 
 private:
     Window(SDL_Window* window, SDL_Renderer* renderer, Size bound)
         : window_(window), renderer_(renderer), bound_(bound) {}
     bool withinBound();
+    void backFromFullscreen();
     void showOnSurface(const Canvas& canvas);
     void showWithRenderer(const Canvas& canvas);
 
@@ -67,8 +86,9 @@ private:
     int textureW_ = 0, textureH_ = 0;
     int canvasW_ = 0, canvasH_ = 0;  // what the window was last fitted to
     Frame frame_;
+    bool keepSize_ = false;      // opened at a size it was given, not fitted since
     bool coversScreen_ = false;  // full screen made by hand, with no window manager
-    Rect windowed_{0, 0, 0, 0};  // where the window was before that
+    Rect windowed_{0, 0, 0, 0};  // where the window was before going to the full screen
 };
 
 }  // namespace desktop

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace desktop {
 
@@ -23,6 +24,21 @@ bool hasWindowManager(SDL_Window* window) {
     const bool named = read && type == XA_WINDOW && count == 1;
     if (data) XFree(data);
     return named;
+}
+
+void letManagerPlace(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    long supplied = 0;
+    Display* display = info.info.x11.display;
+    if (XGetWMNormalHints(display, info.info.x11.window, hints, &supplied)) {
+        hints->flags &= ~(USPosition | PPosition);
+        XSetWMNormalHints(display, info.info.x11.window, hints);
+    }
+    XFree(hints);
 }
 
 }  // namespace desktop

@@ -10,3 +10,12 @@ namespace desktop {
 bool hasWindowManager(SDL_Window* window);
 
 }  // namespace desktop
+
+namespace desktop {
+
+// Lets the window manager choose where a window not yet shown goes: SDL marks every window's
+// position as chosen by the user, which managers follow, so each new window would open on top
+// of the last. (X11 only; elsewhere nothing is done.)
+void letManagerPlace(SDL_Window* window);
+
+}  // namespace desktop

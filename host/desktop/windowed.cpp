@@ -13,6 +13,8 @@
 #include "pacer.h"
 #include "picture.h"
 #include "pictures_folder.h"
+#include "settings.h"
+#include "start_keys.h"
 #include "stop_signals.h"
 #include "text.h"
 #include "window.h"
@@ -58,13 +60,15 @@ struct Requests {
 class WindowedSession {
 public:
     WindowedSession(const Options& options, Play& play, const host::KeyScript* replay,
-                    Window& window)
+                    Window& window, const Arrangement& arrangement, SettingsFile& settings)
         : options_(options),
           play_(play),
           replay_(replay),
           window_(window),
+          settings_(settings),
+          startKeys_(window.sdlWindow()),
           controls_(loadKeyMap()),
-          arrangement_(arrangement(options)) {}
+          arrangement_(arrangement) {}
 
     void run();
 
@@ -80,11 +84,15 @@ private:
     void takePicture();
     void refreshCanvas();
     void present();
+    // What the settings file is to remember of the window now.
+    Settings settings() const;
 
     const Options& options_;
     Play& play_;
     const host::KeyScript* replay_;
     Window& window_;
+    SettingsFile& settings_;
+    StartKeys startKeys_;
     Controls controls_;
     Pacer pacer_;
     Arrangement arrangement_;  // F9 changes its layout
@@ -126,6 +134,13 @@ void WindowedSession::run() {
         if (dirty_) present();
         pacer_.wait(device.cycles());
     }
+    settings_.save(settings());
+}
+
+Settings WindowedSession::settings() const {
+    const Placement place = window_.placement();
+    return {arrangement_.layout, arrangement_.gap, place.size, place.position,
+            window_.fullscreen()};
 }
 
 bool WindowedSession::frontEndKey(const SDL_KeyboardEvent& key) {
@@ -156,15 +171,18 @@ void WindowedSession::readEvents() {
 
 void WindowedSession::carryOut() {
     if (requests_.windowChanged) window_.followFrame();
-    if (requests_.fullscreenToggles % 2) window_.toggleFullscreen();
+    const bool toggled = requests_.fullscreenToggles % 2;
+    if (toggled) window_.toggleFullscreen();
     Layout layout = arrangement_.layout;
     for (int i = 0; i < requests_.layoutSteps; ++i) layout = nextLayout(layout);
-    if (layout != arrangement_.layout) {
+    const bool relaid = layout != arrangement_.layout;
+    if (relaid) {
         arrangement_.layout = layout;
         refreshCanvas();
         const Size size = canvasSize(arrangement_);
         window_.fit(size.w, size.h);
     }
+    if (toggled || relaid) settings_.save(settings());
     if (requests_.picture) takePicture();
     requests_ = {};
 }
@@ -175,7 +193,7 @@ void WindowedSession::handle(const SDL_Event& event) {
             quit_ = true;
             return;
         case SDL_KEYDOWN:
-            if (frontEndKey(event.key)) {
+            if (startKeys_.ignore(event) || frontEndKey(event.key)) {
                 controls_.swallow(event.key.keysym.scancode);
                 return;
             }
@@ -191,6 +209,7 @@ void WindowedSession::handle(const SDL_Event& event) {
             }
             return;
         default:
+            startKeys_.ignore(event);
             break;
     }
     controls_.handle(event);
@@ -258,13 +277,25 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
         std::fprintf(stderr, "plinthwaveorchid: no gamepads: %s\n", SDL_GetError());
     int exitCode = 0;
     {
+        SettingsFile settings(options.noSettings ? "" : settingsPath());
+        const Settings remembered = settings.load();
+        // The command line first, then what was remembered, then what suits the display.
+        Arrangement shown = arrangement(options);
+        shown.gap = options.gap.value_or(remembered.gap.value_or(0));
+        shown.layout = options.layout      ? *options.layout
+                       : remembered.layout ? *remembered.layout
+                                           : roomiestLayout(firstWorkArea(), {}, shown.gap);
+        Placement place{std::nullopt, remembered.position};
+        if (remembered.layout == shown.layout && remembered.gap.value_or(0) == shown.gap)
+            place.size = remembered.size;  // a size for another canvas would not suit
         std::string error;
-        const Size size = canvasSize(arrangement(options));
-        auto window = Window::open(size.w, size.h, options.fullscreen, error);
+        const Size size = canvasSize(shown);
+        auto window =
+            Window::open(size.w, size.h, place, options.fullscreen || remembered.fullscreen, error);
         if (!window) {
             exitCode = noDisplay(error);
         } else {
-            WindowedSession(options, play, replay, *window).run();
+            WindowedSession(options, play, replay, *window, shown, settings).run();
         }
     }
     SDL_Quit();

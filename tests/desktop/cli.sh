@@ -68,7 +68,8 @@ refused long-run "--long-run asks for it" --headless --replay "$work/short.keys"
 # --help: the options, the keys; exit 0.
 env "${no_display[@]}" XDG_CONFIG_HOME="$work/cfg" "$game" --help >"$work/help" 2>"$work/err" ||
     fail "--help: exit code $?"
-for want in --layout --record --replay --headless --transcript "START = Return" "F12"; do
+for want in --layout --record --replay --headless --transcript --no-settings settings.conf \
+    "START = Return Keypad Enter" "F12"; do
     grep -qF -- "$want" "$work/help" || fail "--help lacks '$want'"
 done
 [ ! -s "$work/err" ] || fail "--help wrote on stderr: $(cat "$work/err")"

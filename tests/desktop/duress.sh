@@ -36,7 +36,7 @@ trap 'stop_game; stop xvfb_pid; rm -rf "$work"' EXIT
 start_game() {
     mkdir -p "$1/shots"
     start_xvfb 1280x1024 "$work" 170
-    env --default-signal=HUP,INT,TERM "$game" --clock 12:34:56 --record "$1/session.keys" \
+    env --default-signal=HUP,INT,TERM "$game" --no-settings --clock 12:34:56 --record "$1/session.keys" \
         --screenshot-dir "$1/shots" >"$1/stdout" 2>"$1/stderr" &
     game_pid=$!
     until_true 10 focus_window 2>/dev/null || die "no window: $(cat "$1/stderr")"

@@ -33,7 +33,7 @@ start_xvfb 1280x1024 "$work" 170
 
 mkdir -p "$work/shots" "$work/ref" "$work/replay" "$work/runner"
 timeout 60 "$runner" --clock 12:34:56 --refreshes 120 --out "$work/ref" >/dev/null  # the title page
-timeout 160 "$game" --clock 12:34:56 --screenshot-dir "$work/shots" --record "$work/session.keys" \
+timeout 160 "$game" --no-settings --clock 12:34:56 --screenshot-dir "$work/shots" --record "$work/session.keys" \
     >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
 window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)

@@ -12,6 +12,7 @@
 set -u
 build=${1:?usage: wm.sh BUILD_DIR}
 . "$(dirname "$0")/../checks.sh"
+. "$(dirname "$0")/display.sh"
 game=$build/host/desktop/plinthwaveorchid
 runner=$build/plinthwaveorchid-headless
 for tool in Xvfb openbox xdotool xwininfo xprop import compare convert identify; do
@@ -19,28 +20,15 @@ for tool in Xvfb openbox xdotool xwininfo xprop import compare convert identify;
 done
 
 work=$(mktemp -d)
-xvfb_pid="" wm_pid="" game_pid=""
 cleanup() {
     stop game_pid wm_pid xvfb_pid
     if [ -n "${WM_KEEP:-}" ]; then echo "wm: kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
-# start_x WIDTHxHEIGHT [wm]: a private X server (the display number picked by Xvfb itself), and
-# openbox on it when asked, waited for until it has taken the screen.
-start_x() {
-    start_xvfb "$1" "$work" 300
-    screen_w=${1%x*} screen_h=${1#*x}
-    if [ "${2:-}" = wm ]; then
-        timeout 300 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-        wm_pid=$!
-        until_true 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-            die "openbox did not start: $(cat "$work/openbox.log")"
-    fi
-}
 # start_game ARGS...: the game on the title page of 12:34:56, pictures in $work/home.
 start_game() {
-    HOME=$work/home timeout 200 "$game" --clock 12:34:56 "$@" >"$work/stdout" 2>"$work/stderr" &
+    HOME=$work/home timeout 200 "$game" --no-settings --clock 12:34:56 "$@" >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
     window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
     [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
@@ -125,7 +113,7 @@ convert "$work/lower.png" "$work/upper.png" -append "$work/swapped.png"
 start_x 1600x1200 wm
 printf 'XDG_PICTURES_DIR="$HOME/Bilder"\n' >"$work/user-dirs.dirs"
 mkdir -p "$work/home/.config" && cp "$work/user-dirs.dirs" "$work/home/.config/"
-start_game --gap 16 --gap-colour 00ff00 --screenshot-scale 2
+start_game --layout stacked --gap 16 --gap-colour 00ff00 --screenshot-scale 2
 until_true 10 fits 256 400 || fail "--gap 16: the window does not fit: $(describe)"
 [ "$(geometry | cut -d' ' -f3-)" = "512 800" ] || fail "--gap 16: want 512x800: $(describe)"
 until_true 10 shows "$work/gap-green.png" || fail "the window does not show the screens with a green gap"

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# What the window remembers and how it starts, on private Xvfb displays: on a wide, low screen
+# (1024 x 600) the first window is side by side at scale 2, placed by the window manager (no
+# position of its own); F9 to side by side, a resize and Escape, then a new start: side by side
+# at that size, where it was; a garbage settings.conf: the default window and one line; a
+# read-only config folder: the game plays and says once that the settings cannot be saved;
+# --no-settings reads and writes nothing; Escape or Enter held down before the start does
+# nothing until let go and pressed again.
+# usage: tests/desktop/settings.sh BUILD_DIR
+set -u
+build=${1:?usage: settings.sh BUILD_DIR}
+. "$(dirname "$0")/../checks.sh"
+. "$(dirname "$0")/display.sh"
+game=$build/host/desktop/plinthwaveorchid
+runner=$build/plinthwaveorchid-headless
+for tool in Xvfb openbox xdotool xwininfo xprop import compare convert identify; do
+    command -v "$tool" >/dev/null || { echo "settings: $tool is missing"; exit 1; }
+done
+
+work=$(mktemp -d)
+mounted=""
+cleanup() {
+    stop game_pid wm_pid xvfb_pid
+    [ -z "$mounted" ] || umount "$mounted"
+    if [ -n "${SETTINGS_KEEP:-}" ]; then echo "settings: kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# start_game CONFIG ARGS...: the game with XDG_CONFIG_HOME=CONFIG on the title page of 12:34:56.
+start_game() {
+    local config=$1
+    shift
+    : >"$work/stdout"
+    XDG_CONFIG_HOME=$config HOME=$work/home timeout 200 "$game" --clock 12:34:56 \
+        --screenshot-dir "$work/shots" "$@" >"$work/stdout" 2>"$work/stderr" &
+    game_pid=$!
+    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+    [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
+}
+focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"; }
+quit_game() {  # Escape, and the game ends with exit code 0
+    focus
+    xdotool key Escape
+    until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || die "Escape did not quit"
+    wait "$game_pid"
+    rc=$?
+    game_pid=""
+    [ "$rc" -eq 0 ] || fail "exit code $rc after Escape: $(cat "$work/stderr")"
+}
+size() { xwininfo -id "$window" | awk '/^  Width/ {w=$2} /^  Height/ {h=$2} END {print w "x" h}'; }
+where() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'
+}
+has_size() { [ "$(size)" = "$1" ]; }
+# picture: F12, and the path of the picture it wrote is left in $shot.
+picture() {
+    local count
+    count=$(grep -c '\.png$' "$work/stdout")
+    xdotool key F12
+    until_true 10 sh -c "[ \$(grep -c '\.png\$' '$work/stdout') -gt $count ]" || return 1
+    shot=$(grep '\.png$' "$work/stdout" | tail -1)
+}
+stderr_lines() { grep -c . "$work/stderr"; }
+# A picture that is not the title page: the round has begun.
+round_shown() { picture && ! same_picture "$shot" "$work/ref/refresh-119.png"; }
+
+mkdir -p "$work/home" "$work/shots" "$work/ref"
+timeout 60 "$runner" --clock 12:34:56 --refreshes 120 --out "$work/ref" >/dev/null || die "runner failed"
+
+# ---- A wide, low screen under openbox --------------------------------------------------------
+start_x 1024x600 wm
+start_game "$work/config"
+until_true 10 has_size 1024x384 || fail "1024x600: the first window is $(size), want 1024x384 (side by side, scale 2)"
+xprop -id "$window" WM_NORMAL_HINTS | grep -q 'user specified location' &&
+    fail "the first window asks for a position of its own"
+quit_game
+grep -qx 'layout = side' "$work/config/plinthwaveorchid/settings.conf" ||
+    fail "settings.conf after the first window: $(cat "$work/config/plinthwaveorchid/settings.conf")"
+stop wm_pid xvfb_pid
+
+# ---- F9, a resize, Escape and again, under openbox on 1600 x 1200 ---------------------------
+start_x 1600x1200 wm
+rm -rf "$work/config"
+start_game "$work/config"
+until_true 10 has_size 768x1152 || fail "1600x1200: the first window is $(size), want 768x1152"
+focus
+xdotool key F9
+until_true 10 has_size 1536x576 || fail "F9: the window is $(size), want 1536x576"
+xdotool windowsize --sync "$window" 1100 450
+xdotool windowmove --sync "$window" 200 300
+until_true 10 has_size 1100x450 || fail "the resize: the window is $(size)"
+was=$(where)
+quit_game
+start_game "$work/config"
+until_true 10 has_size 1100x450 || fail "started again: the window is $(size), want 1100x450"
+until_true 10 sh -c "[ \"\$(xwininfo -id $window | awk '/Absolute upper-left X/ {x=\$4} /Absolute upper-left Y/ {y=\$4} END {print x \",\" y}')\" = $was ]" ||
+    fail "started again at $(where), want $was"
+focus
+picture || die "F12 wrote nothing: $(cat "$work/stderr")"
+[ "$(identify -format '%wx%h' "$shot")" = 512x192 ] || fail "started again: the layout is not side by side"
+quit_game
+# The command line wins for the run, and what it chose is remembered.
+start_game "$work/config" --layout upper
+until_true 10 has_size 1536x1152 || fail "--layout upper: the window is $(size), want 1536x1152"
+quit_game
+grep -qx 'layout = upper' "$work/config/plinthwaveorchid/settings.conf" || fail "--layout upper not remembered"
+[ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
+
+# --no-settings: the default window, and nothing written.
+cp "$work/config/plinthwaveorchid/settings.conf" "$work/before.conf"
+start_game "$work/config" --no-settings
+until_true 10 has_size 768x1152 || fail "--no-settings: the window is $(size), want 768x1152"
+focus
+xdotool key F9
+until_true 10 has_size 1536x576 || fail "--no-settings, F9: the window is $(size)"
+quit_game
+cmp -s "$work/before.conf" "$work/config/plinthwaveorchid/settings.conf" || fail "--no-settings wrote settings.conf"
+start_game "$work/nowhere" --no-settings
+quit_game
+[ ! -e "$work/nowhere" ] || fail "--no-settings made the config folder"
+
+# A garbage settings.conf: the default window and one clear line.
+printf '\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe' >"$work/config/plinthwaveorchid/settings.conf"
+start_game "$work/config"
+until_true 10 has_size 768x1152 || fail "garbage settings: the window is $(size), want 768x1152"
+quit_game
+[ "$(stderr_lines)" -eq 1 ] && LC_ALL=C grep -q "^plinthwaveorchid: the settings file '$work/config/plinthwaveorchid/settings.conf': line 1: wants NAME = VALUE, got '.*PNG'; using the default settings$" "$work/stderr" ||
+    fail "garbage settings: stderr says: $(cat "$work/stderr")"
+
+# A read-only config folder: the game plays, and says once that the settings cannot be saved.
+mkdir -p "$work/ro"
+if mount -t tmpfs -o size=64k,ro tmpfs "$work/ro" 2>/dev/null; then
+    mounted=$work/ro
+elif [ "$(id -u)" -ne 0 ]; then
+    chmod 555 "$work/ro"
+else
+    echo "read-only config folder: not tried (mounting is not allowed here)"
+fi
+if [ -n "$mounted" ] || [ "$(id -u)" -ne 0 ]; then
+    start_game "$work/ro"
+    focus
+    xdotool key F9 F9 F9 F9
+    until_true 10 has_size 768x1152 || fail "read-only: F9 four times: the window is $(size)"
+    xdotool key --delay 0 Return
+    until_true 10 round_shown || fail "read-only: START did not start the round"
+    quit_game
+    [ "$(stderr_lines)" -eq 1 ] && grep -q '^plinthwaveorchid: the settings cannot be saved: ' "$work/stderr" ||
+        fail "read-only: stderr says: $(cat "$work/stderr")"
+fi
+
+# ---- Keys held before the start (under openbox, which gives the new window the focus) -------
+# Escape held down while the game starts: it does not quit, however long the key repeats.
+xdotool keydown Escape
+start_game "$work/config" --no-settings
+focus
+sleep 2  # the key repeat starts after 660 ms and then runs at 25 a second
+kill -0 "$game_pid" 2>/dev/null || fail "Escape held before the start quit the game"
+xdotool keyup Escape
+sleep 0.5
+kill -0 "$game_pid" 2>/dev/null || fail "Escape let go quit the game"
+if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then quit_game; fi
+# Enter held down while the game starts: START is not pressed until Enter is let go and pressed.
+xdotool keydown Return
+start_game "$work/config" --no-settings
+focus
+sleep 2
+picture || die "held Enter: F12 wrote nothing: $(cat "$work/stderr")"
+same_picture "$shot" "$work/ref/refresh-119.png" || fail "Enter held before the start pressed START"
+xdotool keyup Return
+xdotool key --delay 0 Return
+until_true 10 round_shown || fail "Enter pressed again did not press START"
+quit_game
+
+finish
