@@ -20,7 +20,7 @@ TEST(GameArt, PictureParsingRejectsBadPictures) {
     auto parse = [&](const std::vector<std::string>& rows,
                      const std::vector<art::PictureColour>& cs) {
         std::vector<std::string_view> views(rows.begin(), rows.end());
-        return art::icon_from_picture(views, cs);
+        return art::iconFromPicture(views, cs);
     };
     const art::Icon icon = parse(good, colours);
     EXPECT_EQ(icon.at(4, 3), 1);
@@ -48,17 +48,17 @@ TEST(GameArt, PictureParsingRejectsBadPictures) {
 }
 
 TEST(GameArt, PpmAndColours) {
-    EXPECT_EQ(art::bgr555_to_rgb(0x7FFF), (std::array<std::uint8_t, 3>{255, 255, 255}));
-    EXPECT_EQ(art::bgr555_to_rgb(0x001F), (std::array<std::uint8_t, 3>{255, 0, 0}));
-    EXPECT_EQ(art::bgr555_to_rgb(0x03E0), (std::array<std::uint8_t, 3>{0, 255, 0}));
-    EXPECT_EQ(art::bgr555_to_rgb(0x7C00), (std::array<std::uint8_t, 3>{0, 0, 255}));
-    EXPECT_EQ(art::bgr555_to_rgb(0x0010), (std::array<std::uint8_t, 3>{132, 0, 0}));
-    EXPECT_EQ(art::rgb_to_bgr555(0xF89828), 0x167F);
+    EXPECT_EQ(art::bgr555ToRgb(0x7FFF), (std::array<std::uint8_t, 3>{255, 255, 255}));
+    EXPECT_EQ(art::bgr555ToRgb(0x001F), (std::array<std::uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(art::bgr555ToRgb(0x03E0), (std::array<std::uint8_t, 3>{0, 255, 0}));
+    EXPECT_EQ(art::bgr555ToRgb(0x7C00), (std::array<std::uint8_t, 3>{0, 0, 255}));
+    EXPECT_EQ(art::bgr555ToRgb(0x0010), (std::array<std::uint8_t, 3>{132, 0, 0}));
+    EXPECT_EQ(art::rgbToBgr555(0xF89828), 0x167F);
 
     art::Icon icon;
     icon.palette[3] = 0x001F;
     icon.pixels[1 * 32 + 2] = 3;  // (2, 1) red, the rest transparent
-    const std::string ppm = art::icon_to_ppm(icon, 2, 0x102030);
+    const std::string ppm = art::iconToPpm(icon, 2, 0x102030);
     const std::string head = "P6\n64 64\n255\n";
     ASSERT_EQ(ppm.size(), head.size() + 64 * 64 * 3);
     EXPECT_EQ(ppm.substr(0, head.size()), head);
@@ -69,19 +69,19 @@ TEST(GameArt, PpmAndColours) {
     EXPECT_EQ(px(5, 3), std::string("\xFF\x00\x00", 3));
     EXPECT_EQ(px(6, 2), std::string("\x10\x20\x30", 3));
     EXPECT_EQ(px(0, 0), std::string("\x10\x20\x30", 3));
-    EXPECT_THROW(art::icon_to_ppm(icon, 0), art::Error);
+    EXPECT_THROW(art::iconToPpm(icon, 0), art::Error);
 }
 
 TEST(GameArt, RgbaIsTheIconEnlargedNearestNeighbour) {
-    const art::Icon& icon = art::game_icon();
+    const art::Icon& icon = art::gameIcon();
     for (int scale : {1, 2, 4, 8}) {
         const int side = 32 * scale;
-        const std::vector<std::uint8_t> rgba = art::icon_to_rgba(icon, scale);
+        const std::vector<std::uint8_t> rgba = art::iconToRgba(icon, scale);
         ASSERT_EQ(rgba.size(), static_cast<std::size_t>(side * side * 4)) << scale;
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 const std::uint8_t index = icon.at(x / scale, y / scale);
-                const auto rgb = art::bgr555_to_rgb(icon.palette[index]);
+                const auto rgb = art::bgr555ToRgb(icon.palette[index]);
                 const std::size_t at = static_cast<std::size_t>(y * side + x) * 4;
                 ASSERT_EQ(rgba[at + 3], index == 0 ? 0 : 255) << scale << " " << x << "," << y;
                 if (index != 0) {
@@ -92,10 +92,10 @@ TEST(GameArt, RgbaIsTheIconEnlargedNearestNeighbour) {
         }
     }
     // The corners are clear, the field's border is not.
-    const std::vector<std::uint8_t> big = art::icon_to_rgba(icon, 8);
+    const std::vector<std::uint8_t> big = art::iconToRgba(icon, 8);
     EXPECT_EQ(big[3], 0);
     EXPECT_EQ(big[(16 * 4) + 3], 255);
-    EXPECT_THROW(art::icon_to_rgba(icon, 65), art::Error);
+    EXPECT_THROW(art::iconToRgba(icon, 65), art::Error);
 }
 
 // Each desktop size is one of the drawings enlarged by a whole factor: blocks of factor × factor
@@ -107,7 +107,7 @@ TEST(GameArt, DesktopIconsAreDrawingsEnlargedByWholeFactors) {
     std::vector<std::vector<std::uint8_t>> natural;  // each drawing at its own size
     for (const Case c : {Case{16, 1}, Case{24, 1}, Case{32, 1}, Case{48, 2}, Case{64, 2},
                          Case{128, 4}, Case{256, 8}}) {
-        const std::vector<std::uint8_t> rgba = art::desktop_icon_rgba(c.size);
+        const std::vector<std::uint8_t> rgba = art::desktopIconRgba(c.size);
         ASSERT_EQ(rgba.size(), static_cast<std::size_t>(c.size * c.size * 4)) << c.size;
         auto pixel = [&](int x, int y) {
             const auto at = rgba.begin() + static_cast<std::ptrdiff_t>((y * c.size + x) * 4);
@@ -123,29 +123,29 @@ TEST(GameArt, DesktopIconsAreDrawingsEnlargedByWholeFactors) {
         EXPECT_EQ(pixel(c.size / 2, c.size - 1)[3], 255) << c.size;  // the field's border
         if (c.factor == 1) natural.push_back(rgba);
     }
-    EXPECT_EQ(natural[2], art::icon_to_rgba(art::game_icon(), 1));
+    EXPECT_EQ(natural[2], art::iconToRgba(art::gameIcon(), 1));
     // The 48 is the 24 doubled.
-    const std::vector<std::uint8_t> big = art::desktop_icon_rgba(48);
+    const std::vector<std::uint8_t> big = art::desktopIconRgba(48);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
             ASSERT_TRUE(std::equal(&natural[1][(y * 24 + x) * 4], &natural[1][(y * 24 + x) * 4 + 4],
                                    &big[(2 * y * 48 + 2 * x) * 4]));
-    for (int size : {0, 8, 20, 40, -32}) EXPECT_THROW(art::desktop_icon_rgba(size), art::Error);
+    for (int size : {0, 8, 20, 40, -32}) EXPECT_THROW(art::desktopIconRgba(size), art::Error);
 }
 
 TEST(GameArt, PicturesOfAnySideMustBeSquareOfKnownSymbols) {
     const std::vector<art::PictureColour> colours{{'.', 0}, {'#', 0xFFFFFF}};
     const std::vector<std::string_view> square{"#..", ".#.", "..#"};
-    const std::vector<std::uint8_t> rgba = art::picture_to_rgba(square, colours, 2);
+    const std::vector<std::uint8_t> rgba = art::pictureToRgba(square, colours, 2);
     ASSERT_EQ(rgba.size(), 6u * 6u * 4u);
     EXPECT_EQ(rgba[3], 255);                    // (0, 0) white
     EXPECT_EQ(rgba[(1 * 6 + 1) * 4 + 3], 255);  // (1, 1) still the first pixel
     EXPECT_EQ(rgba[(0 * 6 + 2) * 4 + 3], 0);    // (2, 0) clear
     const std::vector<std::string_view> wide{"#..", ".#."};
     const std::vector<std::string_view> unknown{"#..", ".x.", "..#"};
-    EXPECT_THROW(art::picture_to_rgba(wide, colours, 1), art::Error);
-    EXPECT_THROW(art::picture_to_rgba(unknown, colours, 1), art::Error);
-    EXPECT_THROW(art::picture_to_rgba(square, colours, 0), art::Error);
+    EXPECT_THROW(art::pictureToRgba(wide, colours, 1), art::Error);
+    EXPECT_THROW(art::pictureToRgba(unknown, colours, 1), art::Error);
+    EXPECT_THROW(art::pictureToRgba(square, colours, 0), art::Error);
 }
 
 }  // namespace

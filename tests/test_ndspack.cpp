@@ -66,7 +66,7 @@ ndsrom::BuildInput sample_input() {
     in.title = "plinthwaveorchid";
     in.subtitle = "find the kitten";
     in.publisher = "plinthwaveorchid team";
-    in.icon = art::game_icon();
+    in.icon = art::gameIcon();
     return in;
 }
 
@@ -202,7 +202,7 @@ TEST(NdsRomBuild, BannerBytes) {
                             [](auto v) { return v == 0; }));
     // The palette as stored, entry by entry.
     for (std::size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(raw16(rom, b + 0x220 + 2 * i), art::game_icon().palette[i])
+        EXPECT_EQ(raw16(rom, b + 0x220 + 2 * i), art::gameIcon().palette[i])
             << "palette entry " << i;
     }
     // The same UTF-16LE text in all six slots, then zeros to the slot's end.
@@ -226,7 +226,7 @@ TEST(NdsRomBuild, BannerBytes) {
 }
 
 TEST(NdsRomIcon, GameIconSurvivesTheImage) {
-    const art::Icon& icon = art::game_icon();
+    const art::Icon& icon = art::gameIcon();
     const ndsrom::Image img = ndsrom::parse_image(ndsrom::build_image(sample_input()));
     ASSERT_TRUE(img.banner.has_value());
     EXPECT_EQ(img.banner->icon, icon);

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         const auto size = host::parseWhole(arg, 2048);
         std::vector<uint8_t> rgba;
         try {
-            if (size) rgba = art::desktop_icon_rgba(int(*size));
+            if (size) rgba = art::desktopIconRgba(int(*size));
         } catch (const art::Error&) {
         }
         if (rgba.empty()) {

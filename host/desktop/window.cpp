@@ -16,7 +16,7 @@ namespace {
 // The window's icon: the cartridge banner's art, doubled nearest-neighbour.
 void setIcon(SDL_Window* window) {
     constexpr int kScale = 2, kSide = art::kIconSide * kScale;
-    std::vector<uint8_t> rgba = art::icon_to_rgba(art::game_icon(), kScale);
+    std::vector<uint8_t> rgba = art::iconToRgba(art::gameIcon(), kScale);
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSide, kSide, 32, kSide * 4,
                                                            SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;

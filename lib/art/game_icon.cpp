@@ -120,7 +120,7 @@ constexpr std::array<std::string_view, 16> kPicture16{{
 // clang-format on
 
 // The pictures are checked while compiling: as many rows as columns, of known characters.
-consteval bool picture_is_well_formed(std::span<const std::string_view> picture) {
+consteval bool pictureIsWellFormed(std::span<const std::string_view> picture) {
     for (std::string_view row : picture) {
         if (row.size() != picture.size()) return false;
         for (char c : row) {
@@ -131,24 +131,24 @@ consteval bool picture_is_well_formed(std::span<const std::string_view> picture)
     }
     return true;
 }
-static_assert(picture_is_well_formed(kPicture) && picture_is_well_formed(kPicture24) &&
-                  picture_is_well_formed(kPicture16),
+static_assert(pictureIsWellFormed(kPicture) && pictureIsWellFormed(kPicture24) &&
+                  pictureIsWellFormed(kPicture16),
               "every icon row must have as many characters from kColours as there are rows");
 
 }  // namespace
 
-const Icon& game_icon() {
-    static const Icon icon = icon_from_picture(kPicture, kColours);
+const Icon& gameIcon() {
+    static const Icon icon = iconFromPicture(kPicture, kColours);
     return icon;
 }
 
-std::vector<std::uint8_t> desktop_icon_rgba(int size) {
+std::vector<std::uint8_t> desktopIconRgba(int size) {
     for (std::span<const std::string_view> picture :
          {std::span<const std::string_view>(kPicture),
           std::span<const std::string_view>(kPicture24),
           std::span<const std::string_view>(kPicture16)}) {
         const int side = static_cast<int>(picture.size());
-        if (size > 0 && size % side == 0) return picture_to_rgba(picture, kColours, size / side);
+        if (size > 0 && size % side == 0) return pictureToRgba(picture, kColours, size / side);
     }
     throw Error("no drawing of the icon divides " + std::to_string(size) + " pixels");
 }

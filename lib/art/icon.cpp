@@ -4,19 +4,19 @@
 
 namespace art {
 
-std::array<std::uint8_t, 3> bgr555_to_rgb(std::uint16_t colour) {
+std::array<std::uint8_t, 3> bgr555ToRgb(std::uint16_t colour) {
     auto widen = [](unsigned c) { return static_cast<std::uint8_t>((c << 3) | (c >> 2)); };
     return {widen(colour & 31u), widen((colour >> 5) & 31u), widen((colour >> 10) & 31u)};
 }
 
-std::uint16_t rgb_to_bgr555(std::uint32_t rgb) {
+std::uint16_t rgbToBgr555(std::uint32_t rgb) {
     const unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     return static_cast<std::uint16_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10));
 }
 
 namespace {
 
-std::array<std::uint16_t, 16> palette_of(std::span<const PictureColour> colours) {
+std::array<std::uint16_t, 16> paletteOf(std::span<const PictureColour> colours) {
     if (colours.empty() || colours.size() > 16)
         throw Error("an icon picture needs 1 to 16 colours");
     std::array<std::uint16_t, 16> palette{};
@@ -27,14 +27,14 @@ std::array<std::uint16_t, 16> palette_of(std::span<const PictureColour> colours)
                             "' is used twice");
             }
         }
-        palette[i] = rgb_to_bgr555(colours[i].rgb);
+        palette[i] = rgbToBgr555(colours[i].rgb);
     }
     return palette;
 }
 
 // The palette index of each pixel of a square picture of `side` rows of `side` characters.
-std::vector<std::uint8_t> indices_of(std::span<const std::string_view> rows,
-                                     std::span<const PictureColour> colours, int side) {
+std::vector<std::uint8_t> indicesOf(std::span<const std::string_view> rows,
+                                    std::span<const PictureColour> colours, int side) {
     const std::string sides = std::to_string(side);
     if (rows.size() != static_cast<std::size_t>(side))
         throw Error("an icon picture has " + sides + " rows, not " + std::to_string(rows.size()));
@@ -61,17 +61,17 @@ std::vector<std::uint8_t> indices_of(std::span<const std::string_view> rows,
 }
 
 // Palette indices, `side` a row, as RGBA enlarged `scale` times; index 0 is transparent.
-std::vector<std::uint8_t> indices_to_rgba(std::span<const std::uint8_t> pixels, int side,
-                                          const std::array<std::uint16_t, 16>& palette, int scale) {
+std::vector<std::uint8_t> indicesToRgba(std::span<const std::uint8_t> pixels, int side,
+                                        const std::array<std::uint16_t, 16>& palette, int scale) {
     if (scale < 1 || scale > 64) throw Error("icon scale must be 1 to 64");
-    const int out_side = side * scale;
+    const int outSide = side * scale;
     std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(out_side * out_side * 4));
-    for (int y = 0; y < out_side; ++y) {
-        for (int x = 0; x < out_side; ++x) {
+    out.reserve(static_cast<std::size_t>(outSide * outSide * 4));
+    for (int y = 0; y < outSide; ++y) {
+        for (int x = 0; x < outSide; ++x) {
             const std::uint8_t index =
                 pixels[static_cast<std::size_t>((y / scale) * side + x / scale)];
-            const auto rgb = bgr555_to_rgb(palette[index]);
+            const auto rgb = bgr555ToRgb(palette[index]);
             out.insert(out.end(), rgb.begin(), rgb.end());
             out.push_back(index == 0 ? 0 : 0xFF);
         }
@@ -81,28 +81,28 @@ std::vector<std::uint8_t> indices_to_rgba(std::span<const std::uint8_t> pixels, 
 
 }  // namespace
 
-Icon icon_from_picture(std::span<const std::string_view> rows,
-                       std::span<const PictureColour> colours) {
+Icon iconFromPicture(std::span<const std::string_view> rows,
+                     std::span<const PictureColour> colours) {
     Icon icon;
-    icon.palette = palette_of(colours);
-    const std::vector<std::uint8_t> pixels = indices_of(rows, colours, kIconSide);
+    icon.palette = paletteOf(colours);
+    const std::vector<std::uint8_t> pixels = indicesOf(rows, colours, kIconSide);
     std::copy(pixels.begin(), pixels.end(), icon.pixels.begin());
     return icon;
 }
 
-std::vector<std::uint8_t> icon_to_rgba(const Icon& icon, int scale) {
-    return indices_to_rgba(icon.pixels, kIconSide, icon.palette, scale);
+std::vector<std::uint8_t> iconToRgba(const Icon& icon, int scale) {
+    return indicesToRgba(icon.pixels, kIconSide, icon.palette, scale);
 }
 
-std::vector<std::uint8_t> picture_to_rgba(std::span<const std::string_view> rows,
-                                          std::span<const PictureColour> colours, int scale) {
-    const std::array<std::uint16_t, 16> palette = palette_of(colours);
+std::vector<std::uint8_t> pictureToRgba(std::span<const std::string_view> rows,
+                                        std::span<const PictureColour> colours, int scale) {
+    const std::array<std::uint16_t, 16> palette = paletteOf(colours);
     const int side = static_cast<int>(rows.size());
-    return indices_to_rgba(indices_of(rows, colours, side), side, palette, scale);
+    return indicesToRgba(indicesOf(rows, colours, side), side, palette, scale);
 }
 
-std::string icon_to_ppm(const Icon& icon, int scale, std::uint32_t background) {
-    const std::vector<std::uint8_t> rgba = icon_to_rgba(icon, scale);
+std::string iconToPpm(const Icon& icon, int scale, std::uint32_t background) {
+    const std::vector<std::uint8_t> rgba = iconToRgba(icon, scale);
     const int side = kIconSide * scale;
     std::string out = "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
     const std::array<char, 3> bg{static_cast<char>(background >> 16),

@@ -42,33 +42,33 @@ struct PictureColour {
 // Makes an icon from a picture: 32 rows of 32 characters, each character being
 // the symbol of one entry of `colours` (entry i becomes palette index i; entry 0
 // is the transparent one). At most 16 colours. Throws Error on a malformed picture.
-Icon icon_from_picture(std::span<const std::string_view> rows,
-                       std::span<const PictureColour> colours);
+Icon iconFromPicture(std::span<const std::string_view> rows,
+                     std::span<const PictureColour> colours);
 
 // The icon of plinthwaveorchid (drawn in game_icon.cpp).
-const Icon& game_icon();
+const Icon& gameIcon();
 
 // BGR555 to 8-bit-per-channel RGB, each 5-bit channel c widened to (c << 3) | (c >> 2).
-std::array<std::uint8_t, 3> bgr555_to_rgb(std::uint16_t colour);
-std::uint16_t rgb_to_bgr555(std::uint32_t rgb);
+std::array<std::uint8_t, 3> bgr555ToRgb(std::uint16_t colour);
+std::uint16_t rgbToBgr555(std::uint32_t rgb);
 
 // The icon as 8-bit red, green, blue and alpha, row by row, `scale` pixels a side per icon pixel
 // (nearest-neighbour, so the pixels stay sharp); transparent pixels get alpha 0.
-std::vector<std::uint8_t> icon_to_rgba(const Icon& icon, int scale);
+std::vector<std::uint8_t> iconToRgba(const Icon& icon, int scale);
 
-// A square picture of any side in the same form as icon_from_picture takes (rows of symbols of
-// `colours`), as RGBA enlarged `scale` times like icon_to_rgba. Throws Error on a malformed
+// A square picture of any side in the same form as iconFromPicture takes (rows of symbols of
+// `colours`), as RGBA enlarged `scale` times like iconToRgba. Throws Error on a malformed
 // picture.
-std::vector<std::uint8_t> picture_to_rgba(std::span<const std::string_view> rows,
-                                          std::span<const PictureColour> colours, int scale);
+std::vector<std::uint8_t> pictureToRgba(std::span<const std::string_view> rows,
+                                        std::span<const PictureColour> colours, int scale);
 
 // The game's icon for the desktop, `size` pixels a side: of its drawings (16 and 24 pixels a
 // side, drawn apart so that the smallest stay readable, and the banner's 32) the largest whose
 // side divides `size`, enlarged nearest-neighbour. Throws Error when none divides it.
-std::vector<std::uint8_t> desktop_icon_rgba(int size);
+std::vector<std::uint8_t> desktopIconRgba(int size);
 
 // A binary PPM (P6) of the icon, `scale` screen pixels per icon pixel;
 // transparent pixels come out as `background` (0xRRGGBB).
-std::string icon_to_ppm(const Icon& icon, int scale = 1, std::uint32_t background = 0xFFFFFF);
+std::string iconToPpm(const Icon& icon, int scale = 1, std::uint32_t background = 0xFFFFFF);
 
 }  // namespace art

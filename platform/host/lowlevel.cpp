@@ -7,17 +7,14 @@
 #include "hw.h"
 
 namespace hw {
-namespace {
-nds::DeviceImpl& device() { return nds::model(); }
-}  // namespace
 
-uint8_t read8(uint32_t addr) { return uint8_t(device().read(addr, 1)); }
-uint16_t read16(uint32_t addr) { return uint16_t(device().read(addr, 2)); }
-uint32_t read32(uint32_t addr) { return device().read(addr, 4); }
-void write8(uint32_t addr, uint8_t value) { device().write(addr, value, 1); }
-void write16(uint32_t addr, uint16_t value) { device().write(addr, value, 2); }
-void write32(uint32_t addr, uint32_t value) { device().write(addr, value, 4); }
-void spend(uint32_t cycles) { device().spend(cycles); }
+uint8_t read8(uint32_t addr) { return uint8_t(nds::model().read(addr, 1)); }
+uint16_t read16(uint32_t addr) { return uint16_t(nds::model().read(addr, 2)); }
+uint32_t read32(uint32_t addr) { return nds::model().read(addr, 4); }
+void write8(uint32_t addr, uint8_t value) { nds::model().write(addr, value, 1); }
+void write16(uint32_t addr, uint16_t value) { nds::model().write(addr, value, 2); }
+void write32(uint32_t addr, uint32_t value) { nds::model().write(addr, value, 4); }
+void spend(uint32_t cycles) { nds::model().spend(cycles); }
 
 uint32_t address(const volatile void* p) {
     const auto a = reinterpret_cast<uintptr_t>(p);
@@ -29,8 +26,8 @@ uint32_t address(const volatile void* p) {
     return uint32_t(a);
 }
 
-volatile uint32_t& biosIrqFlags() { return device().biosIrqFlags(); }
-void setIrqHandler(void (*handler)()) { device().setIrqHandler(handler); }
-void biosWaitForVBlank() { device().waitForVBlank(); }
+volatile uint32_t& biosIrqFlags() { return nds::model().biosIrqFlags(); }
+void setIrqHandler(void (*handler)()) { nds::model().setIrqHandler(handler); }
+void biosWaitForVBlank() { nds::model().waitForVBlank(); }
 
 }  // namespace hw

@@ -177,7 +177,7 @@ int run_icon_ppm(const std::string& image_path, const std::string& out_path, int
         throw UsageError{"'" + image_path + "' is not a usable image: " + e.what()};
     }
     if (!img.banner) throw UsageError{"'" + image_path + "' has no banner, so no icon"};
-    const std::string ppm = art::icon_to_ppm(img.banner->icon, scale);
+    const std::string ppm = art::iconToPpm(img.banner->icon, scale);
     write_file(out_path, ppm.data(), ppm.size());
     return 0;
 }
@@ -244,7 +244,7 @@ int run(int argc, char** argv) {
     in.title = opt["--title"];
     in.subtitle = opt["--subtitle"];
     in.publisher = opt["--publisher"];
-    in.icon = art::game_icon();
+    in.icon = art::gameIcon();
     std::vector<std::uint8_t> rom;
     try {
         rom = ndsrom::build_image(in);
