@@ -253,8 +253,10 @@ def key_script(clock, timeline, end):
     sent while the emulator is stopped are seen from the next start of line 262, which the
     host model's refresh counted from 0 at power-on takes in as the cartridge does."""
     lines = ["clock %02d:%02d:%02d" % clock]
-    starts = [(refresh if 192 <= line < 262 else refresh + 1, keys)
-              for refresh, line, keys in timeline]
+    starts = []
+    for refresh, line, keys in timeline:
+        if not starts or starts[-1][1] != keys:  # the same keys sent again hold on
+            starts.append((refresh if 192 <= line < 262 else refresh + 1, keys))
     for (first, keys), (after, _) in zip(starts, starts[1:] + [(end, ())]):
         if keys and after > first:
             lines.append("%d-%d %s" % (first, after - 1, "+".join(keys)))
@@ -273,6 +275,9 @@ def replay(run, paths, report):
         f.write(key_script(run.clock, run.session.timeline, end))
     out = os.path.join(paths.out, "replay")
     os.makedirs(out, exist_ok=True)
+    for name in os.listdir(out):
+        if name.endswith(".png"):
+            os.remove(os.path.join(out, name))
     argv = [paths.headless, "--keys", script, "--out", out]
     for refresh in sorted(set(shots.values())):
         argv += ["--shot", str(refresh)]
