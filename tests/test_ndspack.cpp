@@ -16,8 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 // A second CRC-16, computed the other way round: the same polynomial in its
 // unreflected form (0x8005), fed most significant bit first with every byte
 // mirrored, and the result mirrored back.
-std::uint16_t reference_crc16(const std::uint8_t* data, std::size_t size,
-                              std::uint16_t initial = 0xFFFF) {
+std::uint16_t referenceCrc16(const std::uint8_t* data, std::size_t size,
+                             std::uint16_t initial = 0xFFFF) {
     auto mirror = [](std::uint32_t v, int bits) {
         std::uint32_t out = 0;
         for (int i = 0; i < bits; ++i) out |= ((v >> i) & 1u) << (bits - 1 - i);
@@ -47,8 +47,8 @@ void set32(Bytes& b, std::size_t at, std::uint32_t v) {
         b.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-void fix_header_crc(Bytes& b) {
-    const std::uint16_t crc = reference_crc16(b.data(), 0x15E);
+void fixHeaderCrc(Bytes& b) {
+    const std::uint16_t crc = referenceCrc16(b.data(), 0x15E);
     b.at(0x15E) = static_cast<std::uint8_t>(crc);
     b.at(0x15F) = static_cast<std::uint8_t>(crc >> 8);
 }
@@ -59,7 +59,7 @@ Bytes pattern(std::size_t n, std::uint8_t seed) {
     return b;
 }
 
-ndsrom::BuildInput sample_input() {
+ndsrom::BuildInput sampleInput() {
     ndsrom::BuildInput in;
     in.arm9 = pattern(1001, 0x11);  // not a multiple of 4 on purpose
     in.arm7 = pattern(300, 0x77);
@@ -76,18 +76,18 @@ TEST(NdsRomCrc16, MatchesKnownVectorAndASecondImplementation) {
     const std::string check = "123456789";
     const Bytes digits(check.begin(), check.end());
     EXPECT_EQ(ndsrom::crc16(digits), 0x4B37);
-    EXPECT_EQ(reference_crc16(digits.data(), digits.size()), 0x4B37);
+    EXPECT_EQ(referenceCrc16(digits.data(), digits.size()), 0x4B37);
     EXPECT_EQ(ndsrom::crc16({}), 0xFFFF);
-    EXPECT_EQ(ndsrom::crc16(digits, 0x0000), reference_crc16(digits.data(), digits.size(), 0x0000));
+    EXPECT_EQ(ndsrom::crc16(digits, 0x0000), referenceCrc16(digits.data(), digits.size(), 0x0000));
     for (std::size_t n : {1u, 2u, 0x9Cu, 0x15Eu, 0x820u}) {
         const Bytes data = pattern(n, static_cast<std::uint8_t>(n));
-        EXPECT_EQ(ndsrom::crc16(data), reference_crc16(data.data(), data.size())) << "length " << n;
+        EXPECT_EQ(ndsrom::crc16(data), referenceCrc16(data.data(), data.size())) << "length " << n;
     }
 }
 
 // Every header field, read straight from the bytes at the documented offsets.
 TEST(NdsRomBuild, HeaderFieldsAtTheirOffsets) {
-    const Bytes rom = ndsrom::build_image(sample_input());
+    const Bytes rom = ndsrom::buildImage(sampleInput());
     // ARM9 1001 bytes -> size 1004 at 0x8000; ARM7 at the next 0x200 boundary
     // (0x8400), 300 bytes; banner at 0x8600, 0xA00 bytes with its padding.
     ASSERT_EQ(rom.size(), 0x9000u);
@@ -151,52 +151,52 @@ TEST(NdsRomBuild, HeaderFieldsAtTheirOffsets) {
         std::all_of(rom.begin() + 0x160, rom.begin() + 0x8000, [](auto v) { return v == 0; }));
 
     // Both header CRCs, against the second implementation.
-    EXPECT_EQ(raw16(rom, 0x15C), reference_crc16(rom.data() + 0xC0, 0x9C));
-    EXPECT_EQ(raw16(rom, 0x15E), reference_crc16(rom.data(), 0x15E));
+    EXPECT_EQ(raw16(rom, 0x15C), referenceCrc16(rom.data() + 0xC0, 0x9C));
+    EXPECT_EQ(raw16(rom, 0x15E), referenceCrc16(rom.data(), 0x15E));
 }
 
 TEST(NdsRomBuild, BinariesLandWhereTheHeaderSays) {
-    const auto in = sample_input();
-    const Bytes rom = ndsrom::build_image(in);
-    const ndsrom::Image img = ndsrom::parse_image(rom);
+    const auto in = sampleInput();
+    const Bytes rom = ndsrom::buildImage(in);
+    const ndsrom::Image img = ndsrom::parseImage(rom);
     const ndsrom::Header& h = img.header;
 
-    EXPECT_GE(h.arm9_rom_offset, 0x4000u);
-    EXPECT_EQ(h.arm9_rom_offset % 0x1000, 0u);
-    EXPECT_GE(h.arm7_rom_offset, 0x8000u);
-    EXPECT_EQ(h.arm7_rom_offset % 0x200, 0u);
-    EXPECT_GE(h.arm7_rom_offset, h.arm9_rom_offset + h.arm9_size);
-    EXPECT_GE(h.banner_offset, h.arm7_rom_offset + h.arm7_size);
-    EXPECT_EQ(h.banner_offset % 0x200, 0u);
-    EXPECT_EQ(h.arm9_size % 4, 0u);
-    EXPECT_EQ(h.arm7_size % 4, 0u);
+    EXPECT_GE(h.arm9RomOffset, 0x4000u);
+    EXPECT_EQ(h.arm9RomOffset % 0x1000, 0u);
+    EXPECT_GE(h.arm7RomOffset, 0x8000u);
+    EXPECT_EQ(h.arm7RomOffset % 0x200, 0u);
+    EXPECT_GE(h.arm7RomOffset, h.arm9RomOffset + h.arm9Size);
+    EXPECT_GE(h.bannerOffset, h.arm7RomOffset + h.arm7Size);
+    EXPECT_EQ(h.bannerOffset % 0x200, 0u);
+    EXPECT_EQ(h.arm9Size % 4, 0u);
+    EXPECT_EQ(h.arm7Size % 4, 0u);
 
     Bytes arm9 = in.arm9;
     arm9.resize(1004, 0);  // padded to whole words with zeros
     EXPECT_EQ(img.arm9, arm9);
     EXPECT_EQ(img.arm7, in.arm7);
     EXPECT_TRUE(std::equal(in.arm9.begin(), in.arm9.end(), rom.begin() + 0x8000));
-    EXPECT_TRUE(std::equal(in.arm7.begin(), in.arm7.end(), rom.begin() + h.arm7_rom_offset));
+    EXPECT_TRUE(std::equal(in.arm7.begin(), in.arm7.end(), rom.begin() + h.arm7RomOffset));
 
-    EXPECT_EQ(h.game_title, "PLINTHWAVEOR");
-    EXPECT_EQ(h.game_code, "####");
-    EXPECT_EQ(h.maker_code, "00");
-    EXPECT_EQ(h.total_used_rom_size, rom.size());
-    EXPECT_EQ(h.header_size, 0x4000u);
-    EXPECT_TRUE(h.logo_area_zero);
-    EXPECT_TRUE(h.reserved_zero);
-    EXPECT_EQ(h.header_crc, img.computed_header_crc);
-    EXPECT_EQ(h.logo_crc, img.computed_logo_crc);
-    EXPECT_EQ(ndsrom::check_image(img), std::vector<std::string>{});
+    EXPECT_EQ(h.gameTitle, "PLINTHWAVEOR");
+    EXPECT_EQ(h.gameCode, "####");
+    EXPECT_EQ(h.makerCode, "00");
+    EXPECT_EQ(h.totalUsedRomSize, rom.size());
+    EXPECT_EQ(h.headerSize, 0x4000u);
+    EXPECT_TRUE(h.logoAreaZero);
+    EXPECT_TRUE(h.reservedZero);
+    EXPECT_EQ(h.headerCrc, img.computedHeaderCrc);
+    EXPECT_EQ(h.logoCrc, img.computedLogoCrc);
+    EXPECT_EQ(ndsrom::checkImage(img), std::vector<std::string>{});
 }
 
 TEST(NdsRomBuild, BannerBytes) {
-    const Bytes rom = ndsrom::build_image(sample_input());
+    const Bytes rom = ndsrom::buildImage(sampleInput());
     const std::size_t b = raw32(rom, 0x68);
     ASSERT_EQ(rom.size(), b + 0xA00);
 
     EXPECT_EQ(raw16(rom, b), 0x0001);
-    EXPECT_EQ(raw16(rom, b + 2), reference_crc16(rom.data() + b + 0x20, 0x820));
+    EXPECT_EQ(raw16(rom, b + 2), referenceCrc16(rom.data() + b + 0x20, 0x820));
     EXPECT_TRUE(std::all_of(rom.begin() + static_cast<std::ptrdiff_t>(b + 4),
                             rom.begin() + static_cast<std::ptrdiff_t>(b + 0x20),
                             [](auto v) { return v == 0; }));
@@ -218,25 +218,25 @@ TEST(NdsRomBuild, BannerBytes) {
     EXPECT_TRUE(std::all_of(rom.begin() + static_cast<std::ptrdiff_t>(b + 0x840), rom.end(),
                             [](auto v) { return v == 0xFF; }));
 
-    const ndsrom::Image img = ndsrom::parse_image(rom);
+    const ndsrom::Image img = ndsrom::parseImage(rom);
     ASSERT_TRUE(img.banner.has_value());
     EXPECT_EQ(img.banner->version, 1);
-    EXPECT_EQ(img.banner->crc, img.computed_banner_crc);
-    for (const auto& t : img.banner->titles) EXPECT_EQ(ndsrom::to_ascii(t), text);
+    EXPECT_EQ(img.banner->crc, img.computedBannerCrc);
+    for (const auto& t : img.banner->titles) EXPECT_EQ(ndsrom::toAscii(t), text);
 }
 
 TEST(NdsRomIcon, GameIconSurvivesTheImage) {
     const art::Icon& icon = art::gameIcon();
-    const ndsrom::Image img = ndsrom::parse_image(ndsrom::build_image(sample_input()));
+    const ndsrom::Image img = ndsrom::parseImage(ndsrom::buildImage(sampleInput()));
     ASSERT_TRUE(img.banner.has_value());
     EXPECT_EQ(img.banner->icon, icon);
-    const auto bitmap = ndsrom::encode_icon_bitmap(icon);
+    const auto bitmap = ndsrom::encodeIconBitmap(icon);
     std::array<std::uint8_t, 32> palette{};
     for (std::size_t i = 0; i < 16; ++i) {
         palette[2 * i] = static_cast<std::uint8_t>(icon.palette[i]);
         palette[2 * i + 1] = static_cast<std::uint8_t>(icon.palette[i] >> 8);
     }
-    EXPECT_EQ(ndsrom::decode_icon(bitmap, palette), icon);
+    EXPECT_EQ(ndsrom::decodeIcon(bitmap, palette), icon);
     // Drawn on a transparent ground with rounded corners, in more than a few colours.
     EXPECT_EQ(icon.at(0, 0), 0);
     EXPECT_EQ(icon.at(31, 31), 0);
@@ -262,43 +262,43 @@ TEST(NdsRomIcon, TileLayout) {
     for (const Case& c : cases) {
         art::Icon icon;
         icon.pixels[static_cast<std::size_t>(c.y * 32 + c.x)] = 5;
-        const auto bitmap = ndsrom::encode_icon_bitmap(icon);
+        const auto bitmap = ndsrom::encodeIconBitmap(icon);
         for (std::size_t i = 0; i < bitmap.size(); ++i) {
             EXPECT_EQ(bitmap[i], i == c.byte ? c.value : 0)
                 << "pixel " << c.x << "," << c.y << " byte " << i;
         }
         std::array<std::uint8_t, 32> palette{};
-        EXPECT_EQ(ndsrom::decode_icon(bitmap, palette).pixels, icon.pixels);
+        EXPECT_EQ(ndsrom::decodeIcon(bitmap, palette).pixels, icon.pixels);
     }
 }
 
 TEST(NdsRomBuild, DeviceCapacityFitsTheImage) {
     struct Case {
-        std::size_t arm9_size;
+        std::size_t arm9Size;
         std::uint8_t capacity;
     } const cases[] = {{4, 0}, {0x17400, 0}, {0x17600, 1}, {0x3BFE00, 5}};
     for (const Case& c : cases) {
-        auto in = sample_input();
-        in.arm9.assign(c.arm9_size, 0xE5);
-        const Bytes rom = ndsrom::build_image(in);
-        const auto img = ndsrom::parse_image(rom);
-        EXPECT_EQ(img.header.device_capacity, c.capacity)
-            << "ARM9 size " << c.arm9_size << ", image " << rom.size();
+        auto in = sampleInput();
+        in.arm9.assign(c.arm9Size, 0xE5);
+        const Bytes rom = ndsrom::buildImage(in);
+        const auto img = ndsrom::parseImage(rom);
+        EXPECT_EQ(img.header.deviceCapacity, c.capacity)
+            << "ARM9 size " << c.arm9Size << ", image " << rom.size();
         EXPECT_GE(std::uint64_t{128 * 1024} << c.capacity, rom.size());
-        EXPECT_EQ(ndsrom::check_image(img), std::vector<std::string>{})
-            << "ARM9 size " << c.arm9_size;
+        EXPECT_EQ(ndsrom::checkImage(img), std::vector<std::string>{})
+            << "ARM9 size " << c.arm9Size;
     }
 }
 
 TEST(NdsRomBuild, LargestBinariesFitAndOneByteMoreDoesNot) {
-    auto in = sample_input();
+    auto in = sampleInput();
     in.arm7.assign(0xFE00, 1);
-    EXPECT_NO_THROW(ndsrom::build_image(in));
+    EXPECT_NO_THROW(ndsrom::buildImage(in));
     in.arm7.push_back(1);
-    EXPECT_THROW(ndsrom::build_image(in), ndsrom::Error);
-    in = sample_input();
+    EXPECT_THROW(ndsrom::buildImage(in), ndsrom::Error);
+    in = sampleInput();
     in.arm9.assign(0x3BFE00 + 1, 1);
-    EXPECT_THROW(ndsrom::build_image(in), ndsrom::Error);
+    EXPECT_THROW(ndsrom::buildImage(in), ndsrom::Error);
 }
 
 TEST(NdsRomBuild, RejectsBadInputs) {
@@ -319,19 +319,19 @@ TEST(NdsRomBuild, RejectsBadInputs) {
         {"palette bit 15", [](auto& in) { in.icon.palette[4] = 0x8000; }},
     };
     for (const auto& [name, spoil] : cases) {
-        auto in = sample_input();
+        auto in = sampleInput();
         spoil(in);
-        EXPECT_THROW(ndsrom::build_image(in), ndsrom::Error) << name;
+        EXPECT_THROW(ndsrom::buildImage(in), ndsrom::Error) << name;
     }
-    auto in = sample_input();
+    auto in = sampleInput();
     in.title = std::string(127, 'a');
     in.subtitle.clear();
     in.publisher.clear();
-    EXPECT_NO_THROW(ndsrom::build_image(in)) << "127 characters fit";
+    EXPECT_NO_THROW(ndsrom::buildImage(in)) << "127 characters fit";
 }
 
 TEST(NdsRomParse, RejectsImagesItCannotRead) {
-    const Bytes good = ndsrom::build_image(sample_input());
+    const Bytes good = ndsrom::buildImage(sampleInput());
     const std::pair<const char*, std::function<void(Bytes&)>> cases[] = {
         {"empty file", [](Bytes& b) { b.clear(); }},
         {"cut inside the header", [](Bytes& b) { b.resize(0x1FF); }},
@@ -345,17 +345,17 @@ TEST(NdsRomParse, RejectsImagesItCannotRead) {
     for (const auto& [name, spoil] : cases) {
         Bytes b = good;
         spoil(b);
-        EXPECT_THROW(ndsrom::parse_image(b), ndsrom::Error) << name;
+        EXPECT_THROW(ndsrom::parseImage(b), ndsrom::Error) << name;
     }
 }
 
-// A readable image that breaks a rule: check_image names the problem.
+// A readable image that breaks a rule: checkImage names the problem.
 TEST(NdsRomCheck, FindsBrokenFields) {
-    const Bytes good = ndsrom::build_image(sample_input());
+    const Bytes good = ndsrom::buildImage(sampleInput());
     struct Case {
         const char* name;
         std::function<void(Bytes&)> spoil;
-        bool refix_crc;
+        bool refixCrc;
         const char* expected;
     };
     const Case cases[] = {
@@ -396,12 +396,12 @@ TEST(NdsRomCheck, FindsBrokenFields) {
         {"unit code", [](Bytes& b) { b[0x12] = 1; }, true, "unit code"},
         {"banner version", [](Bytes& b) { b[raw32(b, 0x68)] = 7; }, false, "banner version"},
     };
-    ASSERT_EQ(ndsrom::check_image(ndsrom::parse_image(good)), std::vector<std::string>{});
+    ASSERT_EQ(ndsrom::checkImage(ndsrom::parseImage(good)), std::vector<std::string>{});
     for (const Case& c : cases) {
         Bytes b = good;
         c.spoil(b);
-        if (c.refix_crc) fix_header_crc(b);
-        const auto problems = ndsrom::check_image(ndsrom::parse_image(b));
+        if (c.refixCrc) fixHeaderCrc(b);
+        const auto problems = ndsrom::checkImage(ndsrom::parseImage(b));
         const bool named = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
             return p.find(c.expected) != std::string::npos;
         });

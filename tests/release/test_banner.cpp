@@ -24,12 +24,12 @@ TEST(CartridgeBanner, NameWhatItIsAndItsMakers) {
     std::ifstream in(CARTRIDGE_IMAGE, std::ios::binary);
     ASSERT_TRUE(in) << CARTRIDGE_IMAGE;
     const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    const ndsrom::Image image = ndsrom::parse_image(file);
+    const ndsrom::Image image = ndsrom::parseImage(file);
     ASSERT_TRUE(image.banner);
-    EXPECT_TRUE(ndsrom::check_image(image).empty());
+    EXPECT_TRUE(ndsrom::checkImage(image).empty());
     for (const std::u16string& title : image.banner->titles) {
-        const std::vector<std::string> shown = lines(ndsrom::to_ascii(title));
-        ASSERT_EQ(shown.size(), 3u) << ndsrom::to_ascii(title);
+        const std::vector<std::string> shown = lines(ndsrom::toAscii(title));
+        ASSERT_EQ(shown.size(), 3u) << ndsrom::toAscii(title);
         EXPECT_EQ(shown[0], "plinthwaveorchid");
         EXPECT_EQ(shown[1], "A robot looks for a kitten");
         EXPECT_EQ(shown[2], "plinthwaveorchid developers");

@@ -39,7 +39,7 @@ const char* const kUsage =
     "       ndspack --icon-ppm IMAGE.nds OUT.ppm [--scale N]\n"
     "       ndspack --version\n";
 
-std::vector<std::uint8_t> read_file(const std::string& path) {
+std::vector<std::uint8_t> readFile(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status))
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
     return data;
 }
 
-void write_file(const std::string& path, const void* data, std::size_t size) {
+void writeFile(const std::string& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (out) out.close();
@@ -88,16 +88,16 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
-std::string crc_line(std::uint16_t stored, std::uint16_t computed) {
+std::string crcLine(std::uint16_t stored, std::uint16_t computed) {
     return hex(stored, 4) + " (computed " + hex(computed, 4) + ", " +
            (stored == computed ? "ok" : "MISMATCH") + ")";
 }
 
-int run_info(const std::string& path) {
-    const auto file = read_file(path);
+int runInfo(const std::string& path) {
+    const auto file = readFile(path);
     ndsrom::Image img;
     try {
-        img = ndsrom::parse_image(file);
+        img = ndsrom::parseImage(file);
     } catch (const ndsrom::Error& e) {
         throw UsageError{"'" + path + "' is not a usable image: " + e.what()};
     }
@@ -105,60 +105,59 @@ int run_info(const std::string& path) {
     auto row = [](const char* name, const std::string& value) {
         std::cout << name << value << '\n';
     };
-    row("file:                 ", path + " (" + std::to_string(img.file_size) + " bytes)");
-    row("game title:           ", quoted(h.game_title));
-    row("game code:            ", quoted(h.game_code));
-    row("maker code:           ", quoted(h.maker_code));
-    row("unit code:            ", hex(h.unit_code, 2));
-    row("encryption seed:      ", hex(h.encryption_seed, 2));
+    row("file:                 ", path + " (" + std::to_string(img.fileSize) + " bytes)");
+    row("game title:           ", quoted(h.gameTitle));
+    row("game code:            ", quoted(h.gameCode));
+    row("maker code:           ", quoted(h.makerCode));
+    row("unit code:            ", hex(h.unitCode, 2));
+    row("encryption seed:      ", hex(h.encryptionSeed, 2));
     row("device capacity:      ",
-        std::to_string(h.device_capacity) + " (" +
-            std::to_string(128u << std::min<unsigned>(h.device_capacity, 15)) + " KiB)");
+        std::to_string(h.deviceCapacity) + " (" +
+            std::to_string(128u << std::min<unsigned>(h.deviceCapacity, 15)) + " KiB)");
     row("region:               ", hex(h.region, 2));
-    row("ROM version:          ", hex(h.rom_version, 2));
+    row("ROM version:          ", hex(h.romVersion, 2));
     row("autostart:            ", hex(h.autostart, 2));
-    row("ARM9:                 ", "rom " + hex(h.arm9_rom_offset, 8) + "  entry " +
-                                      hex(h.arm9_entry, 8) + "  ram " + hex(h.arm9_ram, 8) +
-                                      "  size " + hex(h.arm9_size, 8));
-    row("ARM7:                 ", "rom " + hex(h.arm7_rom_offset, 8) + "  entry " +
-                                      hex(h.arm7_entry, 8) + "  ram " + hex(h.arm7_ram, 8) +
-                                      "  size " + hex(h.arm7_size, 8));
-    row("FNT / FAT:            ", hex(h.fnt_offset, 8) + "+" + hex(h.fnt_size, 8) + " / " +
-                                      hex(h.fat_offset, 8) + "+" + hex(h.fat_size, 8));
-    row("overlays ARM9 / ARM7: ",
-        hex(h.arm9_overlay_offset, 8) + "+" + hex(h.arm9_overlay_size, 8) + " / " +
-            hex(h.arm7_overlay_offset, 8) + "+" + hex(h.arm7_overlay_size, 8));
-    row("ROMCTRL normal/KEY1:  ", hex(h.rom_ctrl_normal, 8) + " / " + hex(h.rom_ctrl_key1, 8));
-    row("banner offset:        ", hex(h.banner_offset, 8));
-    row("secure area CRC:      ", hex(h.secure_area_crc, 4));
-    row("secure area delay:    ", hex(h.secure_area_delay, 4));
-    row("auto-load hooks:      ",
-        hex(h.arm9_autoload_hook, 8) + " / " + hex(h.arm7_autoload_hook, 8));
-    row("secure area disable:  ", hex(h.secure_area_disable, 16));
-    row("total used ROM size:  ", hex(h.total_used_rom_size, 8));
-    row("header size:          ", hex(h.header_size, 8));
-    row("logo area:            ", h.logo_area_zero ? "all zero" : "not zero");
-    row("reserved areas:       ", h.reserved_zero ? "all zero" : "not zero");
-    row("logo CRC:             ", crc_line(h.logo_crc, img.computed_logo_crc));
-    row("header CRC:           ", crc_line(h.header_crc, img.computed_header_crc));
+    row("ARM9:                 ", "rom " + hex(h.arm9RomOffset, 8) + "  entry " +
+                                      hex(h.arm9Entry, 8) + "  ram " + hex(h.arm9Ram, 8) +
+                                      "  size " + hex(h.arm9Size, 8));
+    row("ARM7:                 ", "rom " + hex(h.arm7RomOffset, 8) + "  entry " +
+                                      hex(h.arm7Entry, 8) + "  ram " + hex(h.arm7Ram, 8) +
+                                      "  size " + hex(h.arm7Size, 8));
+    row("FNT / FAT:            ", hex(h.fntOffset, 8) + "+" + hex(h.fntSize, 8) + " / " +
+                                      hex(h.fatOffset, 8) + "+" + hex(h.fatSize, 8));
+    row("overlays ARM9 / ARM7: ", hex(h.arm9OverlayOffset, 8) + "+" + hex(h.arm9OverlaySize, 8) +
+                                      " / " + hex(h.arm7OverlayOffset, 8) + "+" +
+                                      hex(h.arm7OverlaySize, 8));
+    row("ROMCTRL normal/KEY1:  ", hex(h.romCtrlNormal, 8) + " / " + hex(h.romCtrlKey1, 8));
+    row("banner offset:        ", hex(h.bannerOffset, 8));
+    row("secure area CRC:      ", hex(h.secureAreaCrc, 4));
+    row("secure area delay:    ", hex(h.secureAreaDelay, 4));
+    row("auto-load hooks:      ", hex(h.arm9AutoloadHook, 8) + " / " + hex(h.arm7AutoloadHook, 8));
+    row("secure area disable:  ", hex(h.secureAreaDisable, 16));
+    row("total used ROM size:  ", hex(h.totalUsedRomSize, 8));
+    row("header size:          ", hex(h.headerSize, 8));
+    row("logo area:            ", h.logoAreaZero ? "all zero" : "not zero");
+    row("reserved areas:       ", h.reservedZero ? "all zero" : "not zero");
+    row("logo CRC:             ", crcLine(h.logoCrc, img.computedLogoCrc));
+    row("header CRC:           ", crcLine(h.headerCrc, img.computedHeaderCrc));
     if (img.banner) {
         const ndsrom::Banner& b = *img.banner;
         row("banner version:       ", hex(b.version, 4));
-        row("banner CRC:           ", crc_line(b.crc, img.computed_banner_crc));
+        row("banner CRC:           ", crcLine(b.crc, img.computedBannerCrc));
         bool same = true;
         for (const auto& t : b.titles) same = same && t == b.titles[0];
         if (same) {
-            row("banner title (all 6): ", quoted(ndsrom::to_ascii(b.titles[0])));
+            row("banner title (all 6): ", quoted(ndsrom::toAscii(b.titles[0])));
         } else {
             for (std::size_t i = 0; i < b.titles.size(); ++i) {
                 std::cout << "banner title " << i << ":       "
-                          << quoted(ndsrom::to_ascii(b.titles[i])) << '\n';
+                          << quoted(ndsrom::toAscii(b.titles[i])) << '\n';
             }
         }
     } else {
         row("banner:               ", "none");
     }
-    const auto problems = ndsrom::check_image(img);
+    const auto problems = ndsrom::checkImage(img);
     if (problems.empty()) {
         row("checks:               ", "all passed");
         return 0;
@@ -168,24 +167,24 @@ int run_info(const std::string& path) {
     return 1;
 }
 
-int run_icon_ppm(const std::string& image_path, const std::string& out_path, int scale) {
-    const auto file = read_file(image_path);
+int runIconPpm(const std::string& imagePath, const std::string& outPath, int scale) {
+    const auto file = readFile(imagePath);
     ndsrom::Image img;
     try {
-        img = ndsrom::parse_image(file);
+        img = ndsrom::parseImage(file);
     } catch (const ndsrom::Error& e) {
-        throw UsageError{"'" + image_path + "' is not a usable image: " + e.what()};
+        throw UsageError{"'" + imagePath + "' is not a usable image: " + e.what()};
     }
-    if (!img.banner) throw UsageError{"'" + image_path + "' has no banner, so no icon"};
+    if (!img.banner) throw UsageError{"'" + imagePath + "' has no banner, so no icon"};
     const std::string ppm = art::iconToPpm(img.banner->icon, scale);
-    write_file(out_path, ppm.data(), ppm.size());
+    writeFile(outPath, ppm.data(), ppm.size());
     return 0;
 }
 
 int run(int argc, char** argv) {
     std::map<std::string, std::string> opt;  // option -> value
-    std::vector<std::string> icon_args;
-    auto takes_value = [](const std::string& a) {
+    std::vector<std::string> iconArgs;
+    auto takesValue = [](const std::string& a) {
         return a == "--arm9" || a == "--arm7" || a == "--title" || a == "--subtitle" ||
                a == "--publisher" || a == "-o" || a == "--info" || a == "--scale";
     };
@@ -201,19 +200,19 @@ int run(int argc, char** argv) {
         }
         if (a == "--icon-ppm") {
             if (i + 2 >= argc) throw UsageError{"--icon-ppm needs IMAGE.nds and OUT.ppm"};
-            if (!icon_args.empty()) throw UsageError{"--icon-ppm given twice"};
-            icon_args = {argv[i + 1], argv[i + 2]};
+            if (!iconArgs.empty()) throw UsageError{"--icon-ppm given twice"};
+            iconArgs = {argv[i + 1], argv[i + 2]};
             i += 2;
             continue;
         }
-        if (!takes_value(a)) throw UsageError{"unknown argument '" + a + "' (see --help)"};
+        if (!takesValue(a)) throw UsageError{"unknown argument '" + a + "' (see --help)"};
         if (i + 1 >= argc) throw UsageError{a + " needs a value"};
         if (opt.count(a)) throw UsageError{a + " given twice"};
         opt[a] = argv[++i];
     }
     auto has = [&opt](const char* k) { return opt.count(k) != 0; };
 
-    const bool info = has("--info"), icon = !icon_args.empty();
+    const bool info = has("--info"), icon = !iconArgs.empty();
     const bool build = has("--arm9") || has("--arm7") || has("--title") || has("--subtitle") ||
                        has("--publisher") || has("-o");
     if (int(info) + int(icon) + int(build) != 1) {
@@ -221,7 +220,7 @@ int run(int argc, char** argv) {
                                                : "nothing to do (see --help)"};
     }
     if (has("--scale") && !icon) throw UsageError{"--scale goes with --icon-ppm only"};
-    if (info) return run_info(opt["--info"]);
+    if (info) return runInfo(opt["--info"]);
     if (icon) {
         int scale = 1;
         if (has("--scale")) {
@@ -233,25 +232,25 @@ int run(int argc, char** argv) {
             }
             scale = std::stoi(s);
         }
-        return run_icon_ppm(icon_args[0], icon_args[1], scale);
+        return runIconPpm(iconArgs[0], iconArgs[1], scale);
     }
     for (const char* k : {"--arm9", "--arm7", "--title", "-o"}) {
         if (!has(k)) throw UsageError{std::string("building an image needs ") + k};
     }
     ndsrom::BuildInput in;
-    in.arm9 = read_file(opt["--arm9"]);
-    in.arm7 = read_file(opt["--arm7"]);
+    in.arm9 = readFile(opt["--arm9"]);
+    in.arm7 = readFile(opt["--arm7"]);
     in.title = opt["--title"];
     in.subtitle = opt["--subtitle"];
     in.publisher = opt["--publisher"];
     in.icon = art::gameIcon();
     std::vector<std::uint8_t> rom;
     try {
-        rom = ndsrom::build_image(in);
+        rom = ndsrom::buildImage(in);
     } catch (const ndsrom::Error& e) {
         throw UsageError{std::string("cannot build the image: ") + e.what()};
     }
-    write_file(opt["-o"], rom.data(), rom.size());
+    writeFile(opt["-o"], rom.data(), rom.size());
     return 0;
 }
 

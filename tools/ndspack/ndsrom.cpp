@@ -54,7 +54,7 @@ std::uint64_t get64(std::span<const std::uint8_t> b, std::size_t at) {
            (static_cast<std::uint64_t>(get32(b, at + 4)) << 32);
 }
 
-std::uint32_t align_up(std::uint32_t v, std::uint32_t to) { return (v + to - 1) / to * to; }
+std::uint32_t alignUp(std::uint32_t v, std::uint32_t to) { return (v + to - 1) / to * to; }
 
 std::string hex(std::uint64_t v) {
     char buf[24];
@@ -64,7 +64,7 @@ std::string hex(std::uint64_t v) {
 
 bool printable(char c) { return c >= 0x20 && c <= 0x7E; }
 
-void check_text(std::string_view what, std::string_view text) {
+void checkText(std::string_view what, std::string_view text) {
     for (char c : text) {
         if (!printable(c)) {
             throw Error(std::string(what) +
@@ -74,64 +74,64 @@ void check_text(std::string_view what, std::string_view text) {
     }
 }
 
-std::uint8_t capacity_for(std::uint64_t bytes) {
+std::uint8_t capacityFor(std::uint64_t bytes) {
     std::uint8_t n = 0;
     while ((kCapacityUnit << n) < bytes) ++n;
     return n;
 }
 
-bool all_zero(std::span<const std::uint8_t> b) {
+bool allZero(std::span<const std::uint8_t> b) {
     return std::all_of(b.begin(), b.end(), [](std::uint8_t v) { return v == 0; });
 }
 
-std::string fixed_text(std::span<const std::uint8_t> b) {
+std::string fixedText(std::span<const std::uint8_t> b) {
     std::string s(b.begin(), b.end());
     while (!s.empty() && s.back() == '\0') s.pop_back();
     return s;
 }
 
-Header parse_header(std::span<const std::uint8_t> f) {
+Header parseHeader(std::span<const std::uint8_t> f) {
     Header h;
-    h.game_title = fixed_text(f.subspan(kOffTitle, 12));
-    h.game_code = std::string(f.begin() + kOffGameCode, f.begin() + kOffGameCode + 4);
-    h.maker_code = std::string(f.begin() + kOffMaker, f.begin() + kOffMaker + 2);
-    h.unit_code = f[kOffUnit];
-    h.encryption_seed = f[kOffSeed];
-    h.device_capacity = f[kOffCapacity];
+    h.gameTitle = fixedText(f.subspan(kOffTitle, 12));
+    h.gameCode = std::string(f.begin() + kOffGameCode, f.begin() + kOffGameCode + 4);
+    h.makerCode = std::string(f.begin() + kOffMaker, f.begin() + kOffMaker + 2);
+    h.unitCode = f[kOffUnit];
+    h.encryptionSeed = f[kOffSeed];
+    h.deviceCapacity = f[kOffCapacity];
     h.region = f[kOffRegion];
-    h.rom_version = f[kOffVersion];
+    h.romVersion = f[kOffVersion];
     h.autostart = f[kOffAutostart];
-    h.arm9_rom_offset = get32(f, kOffArm9);
-    h.arm9_entry = get32(f, kOffArm9 + 4);
-    h.arm9_ram = get32(f, kOffArm9 + 8);
-    h.arm9_size = get32(f, kOffArm9 + 12);
-    h.arm7_rom_offset = get32(f, kOffArm7);
-    h.arm7_entry = get32(f, kOffArm7 + 4);
-    h.arm7_ram = get32(f, kOffArm7 + 8);
-    h.arm7_size = get32(f, kOffArm7 + 12);
-    h.fnt_offset = get32(f, kOffFnt);
-    h.fnt_size = get32(f, kOffFnt + 4);
-    h.fat_offset = get32(f, kOffFat);
-    h.fat_size = get32(f, kOffFat + 4);
-    h.arm9_overlay_offset = get32(f, kOffOvl9);
-    h.arm9_overlay_size = get32(f, kOffOvl9 + 4);
-    h.arm7_overlay_offset = get32(f, kOffOvl7);
-    h.arm7_overlay_size = get32(f, kOffOvl7 + 4);
-    h.rom_ctrl_normal = get32(f, kOffRomCtrl);
-    h.rom_ctrl_key1 = get32(f, kOffRomCtrlKey1);
-    h.banner_offset = get32(f, kOffBanner);
-    h.secure_area_crc = get16(f, kOffSecureCrc);
-    h.secure_area_delay = get16(f, kOffSecureDelay);
-    h.arm9_autoload_hook = get32(f, kOffAutoload9);
-    h.arm7_autoload_hook = get32(f, kOffAutoload7);
-    h.secure_area_disable = get64(f, kOffSecureDisable);
-    h.total_used_rom_size = get32(f, kOffTotalSize);
-    h.header_size = get32(f, kOffHeaderSize);
-    h.logo_crc = get16(f, kOffLogoCrc);
-    h.header_crc = get16(f, kOffHeaderCrc);
-    h.logo_area_zero = all_zero(f.subspan(kLogoBegin, kLogoEnd - kLogoBegin));
-    h.reserved_zero = all_zero(f.subspan(0x015, 8)) && all_zero(f.subspan(0x088, 0xC0 - 0x088)) &&
-                      all_zero(f.subspan(0x160, 0x200 - 0x160));
+    h.arm9RomOffset = get32(f, kOffArm9);
+    h.arm9Entry = get32(f, kOffArm9 + 4);
+    h.arm9Ram = get32(f, kOffArm9 + 8);
+    h.arm9Size = get32(f, kOffArm9 + 12);
+    h.arm7RomOffset = get32(f, kOffArm7);
+    h.arm7Entry = get32(f, kOffArm7 + 4);
+    h.arm7Ram = get32(f, kOffArm7 + 8);
+    h.arm7Size = get32(f, kOffArm7 + 12);
+    h.fntOffset = get32(f, kOffFnt);
+    h.fntSize = get32(f, kOffFnt + 4);
+    h.fatOffset = get32(f, kOffFat);
+    h.fatSize = get32(f, kOffFat + 4);
+    h.arm9OverlayOffset = get32(f, kOffOvl9);
+    h.arm9OverlaySize = get32(f, kOffOvl9 + 4);
+    h.arm7OverlayOffset = get32(f, kOffOvl7);
+    h.arm7OverlaySize = get32(f, kOffOvl7 + 4);
+    h.romCtrlNormal = get32(f, kOffRomCtrl);
+    h.romCtrlKey1 = get32(f, kOffRomCtrlKey1);
+    h.bannerOffset = get32(f, kOffBanner);
+    h.secureAreaCrc = get16(f, kOffSecureCrc);
+    h.secureAreaDelay = get16(f, kOffSecureDelay);
+    h.arm9AutoloadHook = get32(f, kOffAutoload9);
+    h.arm7AutoloadHook = get32(f, kOffAutoload7);
+    h.secureAreaDisable = get64(f, kOffSecureDisable);
+    h.totalUsedRomSize = get32(f, kOffTotalSize);
+    h.headerSize = get32(f, kOffHeaderSize);
+    h.logoCrc = get16(f, kOffLogoCrc);
+    h.headerCrc = get16(f, kOffHeaderCrc);
+    h.logoAreaZero = allZero(f.subspan(kLogoBegin, kLogoEnd - kLogoBegin));
+    h.reservedZero = allZero(f.subspan(0x015, 8)) && allZero(f.subspan(0x088, 0xC0 - 0x088)) &&
+                     allZero(f.subspan(0x160, 0x200 - 0x160));
     return h;
 }
 
@@ -161,7 +161,7 @@ std::uint16_t crc16(std::span<const std::uint8_t> data, std::uint16_t initial) {
     return crc;
 }
 
-std::array<std::uint8_t, 0x200> encode_icon_bitmap(const art::Icon& icon) {
+std::array<std::uint8_t, 0x200> encodeIconBitmap(const art::Icon& icon) {
     std::array<std::uint8_t, 0x200> out{};
     std::size_t n = 0;
     for (int ty = 0; ty < 4; ++ty) {
@@ -178,8 +178,8 @@ std::array<std::uint8_t, 0x200> encode_icon_bitmap(const art::Icon& icon) {
     return out;
 }
 
-art::Icon decode_icon(std::span<const std::uint8_t> bitmap512,
-                      std::span<const std::uint8_t> palette32) {
+art::Icon decodeIcon(std::span<const std::uint8_t> bitmap512,
+                     std::span<const std::uint8_t> palette32) {
     if (bitmap512.size() != 0x200 || palette32.size() != 0x20)
         throw Error("icon data has the wrong size");
     art::Icon icon;
@@ -203,7 +203,7 @@ art::Icon decode_icon(std::span<const std::uint8_t> bitmap512,
 
 // ---------------------------------------------------------------------------
 
-std::string banner_text(const BuildInput& input) {
+std::string bannerText(const BuildInput& input) {
     std::string text = input.title;
     for (const std::string* line : {&input.subtitle, &input.publisher}) {
         if (!line->empty()) text += "\n" + *line;
@@ -211,29 +211,29 @@ std::string banner_text(const BuildInput& input) {
     return text;
 }
 
-std::vector<std::uint8_t> build_image(const BuildInput& input) {
+std::vector<std::uint8_t> buildImage(const BuildInput& input) {
     // Inputs first: nothing is written for an input that cannot be used.
     if (input.arm9.empty()) throw Error("the ARM9 binary is empty");
     if (input.arm7.empty()) throw Error("the ARM7 binary is empty");
-    const std::uint32_t arm9_size = align_up(
+    const std::uint32_t arm9Size = alignUp(
         static_cast<std::uint32_t>(std::min<std::size_t>(input.arm9.size(), 0xFFFFFFF0u)), 4);
-    const std::uint32_t arm7_size = align_up(
+    const std::uint32_t arm7Size = alignUp(
         static_cast<std::uint32_t>(std::min<std::size_t>(input.arm7.size(), 0xFFFFFFF0u)), 4);
-    if (arm9_size > kArm9MaxSize) {
+    if (arm9Size > kArm9MaxSize) {
         throw Error("the ARM9 binary is " + std::to_string(input.arm9.size()) + " bytes; at most " +
                     std::to_string(kArm9MaxSize) + " fit between " + hex(kArm9Ram) + " and " +
                     hex(kArm9AreaEnd));
     }
-    if (arm7_size > kArm7MaxSize) {
+    if (arm7Size > kArm7MaxSize) {
         throw Error("the ARM7 binary is " + std::to_string(input.arm7.size()) + " bytes; at most " +
                     std::to_string(kArm7MaxSize) + " fit between " + hex(kArm7Ram) + " and " +
                     hex(kArm7WramEnd));
     }
     if (input.title.empty()) throw Error("the title is empty");
-    check_text("the title", input.title);
-    check_text("the subtitle", input.subtitle);
-    check_text("the publisher", input.publisher);
-    const std::string text = banner_text(input);
+    checkText("the title", input.title);
+    checkText("the subtitle", input.subtitle);
+    checkText("the publisher", input.publisher);
+    const std::string text = bannerText(input);
     if (text.size() > kTitleMaxChars) {
         throw Error("the banner text is " + std::to_string(text.size()) + " characters; at most " +
                     std::to_string(kTitleMaxChars) + " fit");
@@ -247,14 +247,14 @@ std::vector<std::uint8_t> build_image(const BuildInput& input) {
     }
 
     // Layout.
-    const std::uint32_t arm9_offset = kArm9RomOffset;
-    const std::uint32_t arm7_offset = align_up(arm9_offset + arm9_size, kBlockAlign);
-    const std::uint32_t banner_offset = align_up(arm7_offset + arm7_size, kBlockAlign);
-    const std::uint32_t total = banner_offset + kBannerSlot;
+    const std::uint32_t arm9Offset = kArm9RomOffset;
+    const std::uint32_t arm7Offset = alignUp(arm9Offset + arm9Size, kBlockAlign);
+    const std::uint32_t bannerOffset = alignUp(arm7Offset + arm7Size, kBlockAlign);
+    const std::uint32_t total = bannerOffset + kBannerSlot;
 
     std::vector<std::uint8_t> rom(total, 0);
-    std::copy(input.arm9.begin(), input.arm9.end(), rom.begin() + arm9_offset);
-    std::copy(input.arm7.begin(), input.arm7.end(), rom.begin() + arm7_offset);
+    std::copy(input.arm9.begin(), input.arm9.end(), rom.begin() + arm9Offset);
+    std::copy(input.arm7.begin(), input.arm7.end(), rom.begin() + arm7Offset);
 
     // Header.
     for (std::size_t i = 0; i < 12 && i < input.title.size(); ++i) {
@@ -265,22 +265,22 @@ std::vector<std::uint8_t> build_image(const BuildInput& input) {
     std::copy_n("00", 2, rom.begin() + kOffMaker);
     rom[kOffUnit] = 0;  // plain DS
     rom[kOffSeed] = 0;
-    rom[kOffCapacity] = capacity_for(total);
+    rom[kOffCapacity] = capacityFor(total);
     rom[kOffRegion] = 0;
     rom[kOffVersion] = 0;
     rom[kOffAutostart] = 0;
-    put32(rom, kOffArm9, arm9_offset);
+    put32(rom, kOffArm9, arm9Offset);
     put32(rom, kOffArm9 + 4, kArm9Ram);
     put32(rom, kOffArm9 + 8, kArm9Ram);
-    put32(rom, kOffArm9 + 12, arm9_size);
-    put32(rom, kOffArm7, arm7_offset);
+    put32(rom, kOffArm9 + 12, arm9Size);
+    put32(rom, kOffArm7, arm7Offset);
     put32(rom, kOffArm7 + 4, kArm7Ram);
     put32(rom, kOffArm7 + 8, kArm7Ram);
-    put32(rom, kOffArm7 + 12, arm7_size);
+    put32(rom, kOffArm7 + 12, arm7Size);
     // No file system and no overlays: 0x040..0x05F stay zero.
     put32(rom, kOffRomCtrl, kRomCtrlNormal);
     put32(rom, kOffRomCtrlKey1, kRomCtrlKey1);
-    put32(rom, kOffBanner, banner_offset);
+    put32(rom, kOffBanner, bannerOffset);
     // No secure area (the ARM9 binary starts at 0x8000), so its CRC stays zero.
     put16(rom, kOffSecureDelay, kSecureAreaDelay);
     // Auto-load hooks and the secure-area-disable word stay zero.
@@ -291,9 +291,9 @@ std::vector<std::uint8_t> build_image(const BuildInput& input) {
     put16(rom, kOffHeaderCrc, crc16(std::span(rom).subspan(0, kOffHeaderCrc)));
 
     // Banner.
-    const std::size_t b = banner_offset;
+    const std::size_t b = bannerOffset;
     put16(rom, b + kBanVersion, 0x0001);
-    const auto bitmap = encode_icon_bitmap(input.icon);
+    const auto bitmap = encodeIconBitmap(input.icon);
     std::copy(bitmap.begin(), bitmap.end(),
               rom.begin() + static_cast<std::ptrdiff_t>(b + kBanBitmap));
     for (std::size_t i = 0; i < 16; ++i) put16(rom, b + kBanPalette + 2 * i, input.icon.palette[i]);
@@ -310,26 +310,26 @@ std::vector<std::uint8_t> build_image(const BuildInput& input) {
 
 // ---------------------------------------------------------------------------
 
-Image parse_image(std::span<const std::uint8_t> file) {
+Image parseImage(std::span<const std::uint8_t> file) {
     if (file.size() < kHeaderBytes) {
         throw Error("the file is " + std::to_string(file.size()) + " bytes, too short for a " +
                     hex(kHeaderBytes) + "-byte header");
     }
     Image img;
-    img.file_size = file.size();
-    img.header = parse_header(file);
-    img.computed_header_crc = crc16(file.subspan(0, kOffHeaderCrc));
-    img.computed_logo_crc = crc16(file.subspan(kLogoBegin, kLogoEnd - kLogoBegin));
+    img.fileSize = file.size();
+    img.header = parseHeader(file);
+    img.computedHeaderCrc = crc16(file.subspan(0, kOffHeaderCrc));
+    img.computedLogoCrc = crc16(file.subspan(kLogoBegin, kLogoEnd - kLogoBegin));
     const Header& h = img.header;
-    img.arm9 = region(file, h.arm9_rom_offset, h.arm9_size, "the ARM9 binary");
-    img.arm7 = region(file, h.arm7_rom_offset, h.arm7_size, "the ARM7 binary");
-    if (h.banner_offset != 0) {
-        const auto raw = region(file, h.banner_offset, kBannerSize, "the banner");
+    img.arm9 = region(file, h.arm9RomOffset, h.arm9Size, "the ARM9 binary");
+    img.arm7 = region(file, h.arm7RomOffset, h.arm7Size, "the ARM7 binary");
+    if (h.bannerOffset != 0) {
+        const auto raw = region(file, h.bannerOffset, kBannerSize, "the banner");
         const std::span<const std::uint8_t> bn(raw);
         Banner banner;
         banner.version = get16(bn, kBanVersion);
         banner.crc = get16(bn, kBanCrc);
-        banner.icon = decode_icon(bn.subspan(kBanBitmap, 0x200), bn.subspan(kBanPalette, 0x20));
+        banner.icon = decodeIcon(bn.subspan(kBanBitmap, 0x200), bn.subspan(kBanPalette, 0x20));
         for (std::size_t slot = 0; slot < kTitleSlots; ++slot) {
             std::u16string& t = banner.titles[slot];
             for (std::size_t i = 0; i < kBanTitleBytes / 2; ++i) {
@@ -338,13 +338,13 @@ Image parse_image(std::span<const std::uint8_t> file) {
                 t.push_back(static_cast<char16_t>(unit));
             }
         }
-        img.computed_banner_crc = crc16(bn.subspan(kBanCrcBegin, kBanCrcEnd - kBanCrcBegin));
+        img.computedBannerCrc = crc16(bn.subspan(kBanCrcBegin, kBanCrcEnd - kBanCrcBegin));
         img.banner = std::move(banner);
     }
     return img;
 }
 
-std::vector<std::string> check_image(const Image& img) {
+std::vector<std::string> checkImage(const Image& img) {
     std::vector<std::string> bad;
     const Header& h = img.header;
     auto need = [&bad](bool ok, std::string message) {
@@ -354,63 +354,60 @@ std::vector<std::string> check_image(const Image& img) {
         return v >= lo && v <= hi;
     };
 
-    need(h.header_crc == img.computed_header_crc, "header CRC " + hex(h.header_crc) +
-                                                      " does not match the computed " +
-                                                      hex(img.computed_header_crc));
-    need(h.logo_crc == img.computed_logo_crc || h.logo_crc == 0,
-         "logo CRC " + hex(h.logo_crc) + " is neither 0 nor the computed " +
-             hex(img.computed_logo_crc));
+    need(h.headerCrc == img.computedHeaderCrc, "header CRC " + hex(h.headerCrc) +
+                                                   " does not match the computed " +
+                                                   hex(img.computedHeaderCrc));
+    need(h.logoCrc == img.computedLogoCrc || h.logoCrc == 0, "logo CRC " + hex(h.logoCrc) +
+                                                                 " is neither 0 nor the computed " +
+                                                                 hex(img.computedLogoCrc));
 
-    need(!h.game_title.empty() && std::all_of(h.game_title.begin(), h.game_title.end(), printable),
+    need(!h.gameTitle.empty() && std::all_of(h.gameTitle.begin(), h.gameTitle.end(), printable),
          "the game title is empty or not printable ASCII (padding must be trailing zeros)");
-    need(std::all_of(h.game_code.begin(), h.game_code.end(), printable),
+    need(std::all_of(h.gameCode.begin(), h.gameCode.end(), printable),
          "the game code is not printable ASCII");
-    need(std::all_of(h.maker_code.begin(), h.maker_code.end(), printable),
+    need(std::all_of(h.makerCode.begin(), h.makerCode.end(), printable),
          "the maker code is not printable ASCII");
-    need(h.unit_code == 0 || h.unit_code == 2 || h.unit_code == 3,
-         "unit code " + hex(h.unit_code) + " is not 0, 2 or 3");
-    need(h.encryption_seed <= 7,
-         "encryption seed select " + hex(h.encryption_seed) + " is above 7");
-    need(h.header_size == kHeaderAreaSize, "header size " + hex(h.header_size) + " is not 0x4000");
+    need(h.unitCode == 0 || h.unitCode == 2 || h.unitCode == 3,
+         "unit code " + hex(h.unitCode) + " is not 0, 2 or 3");
+    need(h.encryptionSeed <= 7, "encryption seed select " + hex(h.encryptionSeed) + " is above 7");
+    need(h.headerSize == kHeaderAreaSize, "header size " + hex(h.headerSize) + " is not 0x4000");
 
     // ARM9: ROM offset 0x4000 and up on a 0x1000 boundary, loaded into main RAM.
-    need(h.arm9_rom_offset >= 0x4000,
-         "ARM9 ROM offset " + hex(h.arm9_rom_offset) + " is below 0x4000");
-    need(h.arm9_rom_offset % 0x1000 == 0,
-         "ARM9 ROM offset " + hex(h.arm9_rom_offset) + " is not a multiple of 0x1000");
-    need(h.arm9_size > 0, "the ARM9 binary is empty");
-    need(h.arm9_size <= kArm9MaxSize, "ARM9 size " + hex(h.arm9_size) + " is above 0x3BFE00");
-    need(in(h.arm9_ram, kArm9Ram, kArm9AreaEnd) &&
-             static_cast<std::uint64_t>(h.arm9_ram) + h.arm9_size <= kArm9AreaEnd,
-         "ARM9 load area " + hex(h.arm9_ram) + "+" + hex(h.arm9_size) +
+    need(h.arm9RomOffset >= 0x4000, "ARM9 ROM offset " + hex(h.arm9RomOffset) + " is below 0x4000");
+    need(h.arm9RomOffset % 0x1000 == 0,
+         "ARM9 ROM offset " + hex(h.arm9RomOffset) + " is not a multiple of 0x1000");
+    need(h.arm9Size > 0, "the ARM9 binary is empty");
+    need(h.arm9Size <= kArm9MaxSize, "ARM9 size " + hex(h.arm9Size) + " is above 0x3BFE00");
+    need(in(h.arm9Ram, kArm9Ram, kArm9AreaEnd) &&
+             static_cast<std::uint64_t>(h.arm9Ram) + h.arm9Size <= kArm9AreaEnd,
+         "ARM9 load area " + hex(h.arm9Ram) + "+" + hex(h.arm9Size) +
              " is not inside 0x2000000..0x23BFE00");
-    need(h.arm9_entry >= h.arm9_ram &&
-             h.arm9_entry < static_cast<std::uint64_t>(h.arm9_ram) + h.arm9_size,
-         "ARM9 entry " + hex(h.arm9_entry) + " is not inside the loaded ARM9 binary");
-    if (in(h.arm9_rom_offset, 0x4000, 0x7FFF)) {
+    need(h.arm9Entry >= h.arm9Ram &&
+             h.arm9Entry < static_cast<std::uint64_t>(h.arm9Ram) + h.arm9Size,
+         "ARM9 entry " + hex(h.arm9Entry) + " is not inside the loaded ARM9 binary");
+    if (in(h.arm9RomOffset, 0x4000, 0x7FFF)) {
         // A secure area without its ID: the console overwrites its first 2 KiB.
         const std::size_t n = std::min<std::size_t>(img.arm9.size(), 0x800);
-        need(all_zero(std::span(img.arm9).first(n)),
+        need(allZero(std::span(img.arm9).first(n)),
              "the ARM9 binary starts in the secure area but its first 0x800 bytes are not zero");
     }
 
     // ARM7: ROM offset 0x8000 and up, loaded into main RAM or ARM7 work RAM.
-    need(h.arm7_rom_offset >= 0x8000,
-         "ARM7 ROM offset " + hex(h.arm7_rom_offset) + " is below 0x8000");
-    need(h.arm7_rom_offset % kBlockAlign == 0,
-         "ARM7 ROM offset " + hex(h.arm7_rom_offset) + " is not a multiple of 0x200");
-    need(h.arm7_size > 0, "the ARM7 binary is empty");
-    const std::uint64_t arm7_end = static_cast<std::uint64_t>(h.arm7_ram) + h.arm7_size;
-    const bool arm7_in_main = in(h.arm7_ram, kArm9Ram, kArm9AreaEnd) && arm7_end <= kArm9AreaEnd;
-    const bool arm7_in_wram = in(h.arm7_ram, kArm7Ram, kArm7WramEnd) && arm7_end <= kArm7WramEnd;
-    need(arm7_in_main || arm7_in_wram,
-         "ARM7 load area " + hex(h.arm7_ram) + "+" + hex(h.arm7_size) +
+    need(h.arm7RomOffset >= 0x8000, "ARM7 ROM offset " + hex(h.arm7RomOffset) + " is below 0x8000");
+    need(h.arm7RomOffset % kBlockAlign == 0,
+         "ARM7 ROM offset " + hex(h.arm7RomOffset) + " is not a multiple of 0x200");
+    need(h.arm7Size > 0, "the ARM7 binary is empty");
+    const std::uint64_t arm7End = static_cast<std::uint64_t>(h.arm7Ram) + h.arm7Size;
+    const bool arm7InMain = in(h.arm7Ram, kArm9Ram, kArm9AreaEnd) && arm7End <= kArm9AreaEnd;
+    const bool arm7InWram = in(h.arm7Ram, kArm7Ram, kArm7WramEnd) && arm7End <= kArm7WramEnd;
+    need(arm7InMain || arm7InWram,
+         "ARM7 load area " + hex(h.arm7Ram) + "+" + hex(h.arm7Size) +
              " is inside neither 0x2000000..0x23BFE00 nor 0x37F8000..0x3807E00");
-    need(h.arm7_entry >= h.arm7_ram && h.arm7_entry < arm7_end,
-         "ARM7 entry " + hex(h.arm7_entry) + " is not inside the loaded ARM7 binary");
-    if (arm7_in_main) {
-        const std::uint64_t arm9_end = static_cast<std::uint64_t>(h.arm9_ram) + h.arm9_size;
-        need(arm7_end <= h.arm9_ram || h.arm7_ram >= arm9_end,
+    need(h.arm7Entry >= h.arm7Ram && h.arm7Entry < arm7End,
+         "ARM7 entry " + hex(h.arm7Entry) + " is not inside the loaded ARM7 binary");
+    if (arm7InMain) {
+        const std::uint64_t arm9End = static_cast<std::uint64_t>(h.arm9Ram) + h.arm9Size;
+        need(arm7End <= h.arm9Ram || h.arm7Ram >= arm9End,
              "the ARM9 and ARM7 load areas overlap in main RAM");
     }
 
@@ -420,15 +417,14 @@ std::vector<std::string> check_image(const Image& img) {
         std::uint64_t begin, end;
     };
     std::vector<Span> spans{
-        {"ARM9 binary", h.arm9_rom_offset, std::uint64_t{h.arm9_rom_offset} + h.arm9_size},
-        {"ARM7 binary", h.arm7_rom_offset, std::uint64_t{h.arm7_rom_offset} + h.arm7_size}};
-    if (h.banner_offset != 0) {
-        need(h.banner_offset >= 0x8000,
-             "banner offset " + hex(h.banner_offset) + " is below 0x8000");
-        spans.push_back({"banner", h.banner_offset, std::uint64_t{h.banner_offset} + kBannerSize});
+        {"ARM9 binary", h.arm9RomOffset, std::uint64_t{h.arm9RomOffset} + h.arm9Size},
+        {"ARM7 binary", h.arm7RomOffset, std::uint64_t{h.arm7RomOffset} + h.arm7Size}};
+    if (h.bannerOffset != 0) {
+        need(h.bannerOffset >= 0x8000, "banner offset " + hex(h.bannerOffset) + " is below 0x8000");
+        spans.push_back({"banner", h.bannerOffset, std::uint64_t{h.bannerOffset} + kBannerSize});
     }
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        need(spans[i].end <= h.total_used_rom_size,
+        need(spans[i].end <= h.totalUsedRomSize,
              std::string("the ") + spans[i].name + " ends past the total used ROM size");
         for (std::size_t j = i + 1; j < spans.size(); ++j) {
             need(spans[i].end <= spans[j].begin || spans[j].end <= spans[i].begin,
@@ -440,37 +436,37 @@ std::vector<std::string> check_image(const Image& img) {
         const char* name;
         std::uint32_t offset, size;
     };
-    const Table tables[] = {{"file name table", h.fnt_offset, h.fnt_size},
-                            {"file allocation table", h.fat_offset, h.fat_size},
-                            {"ARM9 overlay table", h.arm9_overlay_offset, h.arm9_overlay_size},
-                            {"ARM7 overlay table", h.arm7_overlay_offset, h.arm7_overlay_size}};
+    const Table tables[] = {{"file name table", h.fntOffset, h.fntSize},
+                            {"file allocation table", h.fatOffset, h.fatSize},
+                            {"ARM9 overlay table", h.arm9OverlayOffset, h.arm9OverlaySize},
+                            {"ARM7 overlay table", h.arm7OverlayOffset, h.arm7OverlaySize}};
     for (const Table& t : tables) {
-        need(t.size == 0 || std::uint64_t{t.offset} + t.size <= h.total_used_rom_size,
+        need(t.size == 0 || std::uint64_t{t.offset} + t.size <= h.totalUsedRomSize,
              std::string("the ") + t.name + " ends past the total used ROM size");
     }
-    need(h.total_used_rom_size <= img.file_size,
-         "total used ROM size " + hex(h.total_used_rom_size) + " is past the end of the " +
-             hex(img.file_size) + "-byte file");
-    need(h.device_capacity <= kMaxCapacity &&
-             (kCapacityUnit << h.device_capacity) >= h.total_used_rom_size,
-         "device capacity " + std::to_string(h.device_capacity) + " does not hold " +
-             hex(h.total_used_rom_size) + " bytes");
+    need(h.totalUsedRomSize <= img.fileSize, "total used ROM size " + hex(h.totalUsedRomSize) +
+                                                 " is past the end of the " + hex(img.fileSize) +
+                                                 "-byte file");
+    need(h.deviceCapacity <= kMaxCapacity &&
+             (kCapacityUnit << h.deviceCapacity) >= h.totalUsedRomSize,
+         "device capacity " + std::to_string(h.deviceCapacity) + " does not hold " +
+             hex(h.totalUsedRomSize) + " bytes");
 
     if (img.banner) {
         const Banner& bn = *img.banner;
         need(bn.version == 0x0001 || bn.version == 0x0002 || bn.version == 0x0003 ||
                  bn.version == 0x0103,
              "banner version " + hex(bn.version) + " is unknown");
-        need(bn.crc == img.computed_banner_crc, "banner CRC " + hex(bn.crc) +
-                                                    " does not match the computed " +
-                                                    hex(img.computed_banner_crc));
+        need(bn.crc == img.computedBannerCrc, "banner CRC " + hex(bn.crc) +
+                                                  " does not match the computed " +
+                                                  hex(img.computedBannerCrc));
         for (std::uint16_t c : bn.icon.palette)
             need(c <= 0x7FFF, "icon palette entry " + hex(c) + " has bit 15 set");
     }
     return bad;
 }
 
-std::string to_ascii(const std::u16string& text) {
+std::string toAscii(const std::u16string& text) {
     std::string out;
     for (char16_t c : text)
         out.push_back(c == u'\n' || (c >= 0x20 && c <= 0x7E) ? static_cast<char>(c) : '?');

@@ -26,7 +26,7 @@
 
 namespace ndsrom {
 
-// Anything wrong with the input of build_image() or parse_image().
+// Anything wrong with the input of buildImage() or parseImage().
 class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -62,9 +62,9 @@ inline constexpr std::uint16_t kSecureAreaDelay = 0x051E;    // 10 ms
 
 // The 0x200-byte tiled bitmap (4x4 tiles of 8x8 pixels, 4 bits a pixel, the
 // left pixel of each pair in the low nibble) and its inverse.
-std::array<std::uint8_t, 0x200> encode_icon_bitmap(const art::Icon& icon);
-art::Icon decode_icon(std::span<const std::uint8_t> bitmap512,
-                      std::span<const std::uint8_t> palette32);
+std::array<std::uint8_t, 0x200> encodeIconBitmap(const art::Icon& icon);
+art::Icon decodeIcon(std::span<const std::uint8_t> bitmap512,
+                     std::span<const std::uint8_t> palette32);
 
 // ---------------------------------------------------------------------------
 // Building
@@ -79,41 +79,41 @@ struct BuildInput {
 };
 
 // The text put into every banner title slot: the non-empty lines joined by '\n'.
-std::string banner_text(const BuildInput& input);
+std::string bannerText(const BuildInput& input);
 
 // Builds the whole image. Throws Error when an input cannot go into a valid image
 // (empty or oversized binary, empty or non-ASCII title, text too long, ...).
-std::vector<std::uint8_t> build_image(const BuildInput& input);
+std::vector<std::uint8_t> buildImage(const BuildInput& input);
 
 // ---------------------------------------------------------------------------
 // Reading
 
 struct Header {
-    std::string game_title;  // the 12 bytes, trailing zeros dropped
-    std::string game_code;   // 4 bytes as stored
-    std::string maker_code;  // 2 bytes as stored
-    std::uint8_t unit_code = 0;
-    std::uint8_t encryption_seed = 0;
-    std::uint8_t device_capacity = 0;
+    std::string gameTitle;  // the 12 bytes, trailing zeros dropped
+    std::string gameCode;   // 4 bytes as stored
+    std::string makerCode;  // 2 bytes as stored
+    std::uint8_t unitCode = 0;
+    std::uint8_t encryptionSeed = 0;
+    std::uint8_t deviceCapacity = 0;
     std::uint8_t region = 0;
-    std::uint8_t rom_version = 0;
+    std::uint8_t romVersion = 0;
     std::uint8_t autostart = 0;
-    std::uint32_t arm9_rom_offset = 0, arm9_entry = 0, arm9_ram = 0, arm9_size = 0;
-    std::uint32_t arm7_rom_offset = 0, arm7_entry = 0, arm7_ram = 0, arm7_size = 0;
-    std::uint32_t fnt_offset = 0, fnt_size = 0, fat_offset = 0, fat_size = 0;
-    std::uint32_t arm9_overlay_offset = 0, arm9_overlay_size = 0;
-    std::uint32_t arm7_overlay_offset = 0, arm7_overlay_size = 0;
-    std::uint32_t rom_ctrl_normal = 0, rom_ctrl_key1 = 0;
-    std::uint32_t banner_offset = 0;
-    std::uint16_t secure_area_crc = 0, secure_area_delay = 0;
-    std::uint32_t arm9_autoload_hook = 0, arm7_autoload_hook = 0;
-    std::uint64_t secure_area_disable = 0;
-    std::uint32_t total_used_rom_size = 0;
-    std::uint32_t header_size = 0;
-    std::uint16_t logo_crc = 0;
-    std::uint16_t header_crc = 0;
-    bool logo_area_zero = false;  // 0x0C0..0x15B all zero
-    bool reserved_zero = false;   // 0x015..0x01C, 0x088..0x0BF, 0x160..0x1FF all zero
+    std::uint32_t arm9RomOffset = 0, arm9Entry = 0, arm9Ram = 0, arm9Size = 0;
+    std::uint32_t arm7RomOffset = 0, arm7Entry = 0, arm7Ram = 0, arm7Size = 0;
+    std::uint32_t fntOffset = 0, fntSize = 0, fatOffset = 0, fatSize = 0;
+    std::uint32_t arm9OverlayOffset = 0, arm9OverlaySize = 0;
+    std::uint32_t arm7OverlayOffset = 0, arm7OverlaySize = 0;
+    std::uint32_t romCtrlNormal = 0, romCtrlKey1 = 0;
+    std::uint32_t bannerOffset = 0;
+    std::uint16_t secureAreaCrc = 0, secureAreaDelay = 0;
+    std::uint32_t arm9AutoloadHook = 0, arm7AutoloadHook = 0;
+    std::uint64_t secureAreaDisable = 0;
+    std::uint32_t totalUsedRomSize = 0;
+    std::uint32_t headerSize = 0;
+    std::uint16_t logoCrc = 0;
+    std::uint16_t headerCrc = 0;
+    bool logoAreaZero = false;  // 0x0C0..0x15B all zero
+    bool reservedZero = false;  // 0x015..0x01C, 0x088..0x0BF, 0x160..0x1FF all zero
 };
 
 struct Banner {
@@ -124,26 +124,26 @@ struct Banner {
 };
 
 struct Image {
-    std::size_t file_size = 0;
+    std::size_t fileSize = 0;
     Header header;
-    std::uint16_t computed_header_crc = 0;  // over 0x000..0x15D
-    std::uint16_t computed_logo_crc = 0;    // over 0x0C0..0x15B
-    std::optional<Banner> banner;           // absent when the banner offset is 0
-    std::uint16_t computed_banner_crc = 0;  // over banner 0x020..0x83F (when present)
-    std::vector<std::uint8_t> arm9;         // the bytes the header points at
+    std::uint16_t computedHeaderCrc = 0;  // over 0x000..0x15D
+    std::uint16_t computedLogoCrc = 0;    // over 0x0C0..0x15B
+    std::optional<Banner> banner;         // absent when the banner offset is 0
+    std::uint16_t computedBannerCrc = 0;  // over banner 0x020..0x83F (when present)
+    std::vector<std::uint8_t> arm9;       // the bytes the header points at
     std::vector<std::uint8_t> arm7;
 };
 
 // Reads the fields of an image. Throws Error when the file is too short to hold a
 // header or when a binary or the banner lies (partly) outside the file; anything
-// else questionable is left to check_image().
-Image parse_image(std::span<const std::uint8_t> file);
+// else questionable is left to checkImage().
+Image parseImage(std::span<const std::uint8_t> file);
 
 // Every way in which the image breaks the header's rules (ranges, alignment,
 // overlaps, sizes, CRCs). Empty when all is well.
-std::vector<std::string> check_image(const Image& image);
+std::vector<std::string> checkImage(const Image& image);
 
 // A title slot as plain text (non-ASCII units shown as '?').
-std::string to_ascii(const std::u16string& text);
+std::string toAscii(const std::u16string& text);
 
 }  // namespace ndsrom
