@@ -18,6 +18,14 @@ until_true() {
         sleep 0.1
     done
 }
+make_node() {  # PATH KIND: a device (a copy of the null device's numbers), pipe, socket or symlink
+    case $2 in
+    device) mknod "$1" c 1 3 ;;
+    pipe) mkfifo "$1" ;;
+    socket) python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$1" ;;
+    symlink) ln -s /proc/self/fd/1 "$1" ;;
+    esac
+}
 same_picture() {  # A B: every pixel equal
     [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }

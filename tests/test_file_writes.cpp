@@ -1,15 +1,27 @@
-// Files written so that nothing is lost: the name holds the old file or the whole new one, a
-// symlink or hard link at the name is never written through, a write that fails leaves the old
-// file and no litter; a folder is checked for writing before anything is made in it.
+// Files written so that nothing is lost: the name holds the old file or the whole new one; only
+// a regular file is replaced, keeping its permissions and owner, and nothing at the name is
+// written through; a write that fails leaves the old file and no litter, and one cut short by a
+// process's end is cleared by the next; a new file never takes a name that is taken, however
+// many processes write at once; a file claimed by one holder is refused to another; a folder is
+// checked for writing before anything is made in it.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "atomic_file.h"
-#include "picture.h"
+#include "file_claim.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -39,7 +51,31 @@ struct Case {
     size_t entriesAfter;  // the folder's entries after the write: nothing left over
 };
 
-TEST(FileWrites, WhatLiesAtTheNameIsReplacedNeverWrittenThrough) {
+// A socket file at `path`, as a server leaves one; false when none can be made.
+bool makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made =
+        fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    return made;
+}
+
+// What lies at a name, as lstat tells it: the kind, the inode and, for a link, where it leads.
+std::string entryAt(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return "nothing";
+    std::string seen = std::to_string(st.st_mode) + " " + std::to_string(st.st_ino) + " " +
+                       std::to_string(st.st_rdev) + " " + std::to_string(st.st_size);
+    if (S_ISLNK(st.st_mode)) seen += " -> " + fs::read_symlink(path).string();
+    return seen;
+}
+
+TEST(FileWrites, OnlyARegularFileAtTheNameIsReplaced) {
+    const bool root = geteuid() == 0;
     const Case cases[] = {
         {"new file", [](const Folder&) {}, "out.png", true, 1},
         {"old file", [](const Folder& f) { put(f / "out.png", "old"); }, "out.png", true, 1},
@@ -48,19 +84,26 @@ TEST(FileWrites, WhatLiesAtTheNameIsReplacedNeverWrittenThrough) {
              put(f / "victim.txt", "victim");
              fs::create_symlink("victim.txt", f / "out.png");
          },
-         "out.png", true, 2},
+         "out.png", false, 2},
         {"symlink to nowhere",
          [](const Folder& f) {
              fs::create_directory(f / "elsewhere");
              fs::create_symlink("elsewhere/victim.txt", f / "out.png");
          },
-         "out.png", true, 2},
+         "out.png", false, 2},
+        {"symlink to the output",
+         [](const Folder& f) { fs::create_symlink("/proc/self/fd/1", f / "out.png"); }, "out.png",
+         false, 1},
         {"hard link",
          [](const Folder& f) {
              put(f / "victim.txt", "victim");
              fs::create_hard_link(f / "victim.txt", f / "out.png");
          },
          "out.png", true, 2},
+        {"named pipe", [](const Folder& f) { ASSERT_EQ(mkfifo((f / "out.png").c_str(), 0666), 0); },
+         "out.png", false, 1},
+        {"socket", [](const Folder& f) { ASSERT_TRUE(makeSocket(f / "out.png")); }, "out.png",
+         false, 1},
         {"folder at the name", [](const Folder& f) { fs::create_directory(f / "out.png"); },
          "out.png", false, 1},
         {"missing folder", [](const Folder&) {}, "none/out.png", false, 0},
@@ -72,7 +115,7 @@ TEST(FileWrites, WhatLiesAtTheNameIsReplacedNeverWrittenThrough) {
         c.plant(folder);
         const std::string target = folder / c.target;
         const bool hadFile = fs::is_regular_file(fs::symlink_status(target));
-        const std::string before = hadFile ? contents(target) : "";
+        const std::string before = hadFile ? contents(target) : entryAt(target);
         std::string error;
         EXPECT_EQ(host::writeFileAtomically(target, "new", error), c.written) << error;
         if (c.written) {
@@ -80,9 +123,7 @@ TEST(FileWrites, WhatLiesAtTheNameIsReplacedNeverWrittenThrough) {
             EXPECT_EQ(contents(target), "new");
         } else {
             EXPECT_NE(error.find(target), std::string::npos) << error;
-            if (hadFile) {
-                EXPECT_EQ(contents(target), before);
-            }
+            EXPECT_EQ(hadFile ? contents(target) : entryAt(target), before);
         }
         if (fs::exists(folder / "victim.txt")) {
             EXPECT_EQ(contents(folder / "victim.txt"), "victim");
@@ -90,6 +131,180 @@ TEST(FileWrites, WhatLiesAtTheNameIsReplacedNeverWrittenThrough) {
         EXPECT_FALSE(fs::exists(folder / "elsewhere/victim.txt"));
         EXPECT_EQ(folder.entries(), c.entriesAfter);
     }
+    // A device of the machine's kind, made here (never one in /dev: a writer that replaced it
+    // would replace it for everyone). Only root may make one.
+    if (root) {
+        const Folder folder;
+        const std::string target = folder / "null";
+        ASSERT_EQ(mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        const std::string before = entryAt(target);
+        std::string error;
+        EXPECT_FALSE(host::writeFileAtomically(target, "new", error));
+        EXPECT_NE(error.find("a character device, not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(entryAt(target), before);
+        EXPECT_EQ(folder.entries(), 1u);
+    }
+}
+
+TEST(FileWrites, TheNamesThatAreNotRegularFilesAreNamedInTheMessage) {
+    const Folder folder;
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0666), 0);
+    ASSERT_TRUE(makeSocket(folder / "socket"));
+    fs::create_symlink("elsewhere", folder / "link");
+    const std::pair<const char*, const char*> kinds[] = {
+        {"pipe", "a named pipe"}, {"socket", "a socket"}, {"link", "a symbolic link"}};
+    for (const auto& [name, kind] : kinds) {
+        std::string error;
+        EXPECT_FALSE(host::checkWritableFile(folder / name, error)) << name;
+        EXPECT_EQ(error,
+                  "cannot write '" + folder / name + "': it is " + kind + ", not a regular file");
+        EXPECT_FALSE(host::checkReplaceable(folder / name, error)) << name;
+    }
+    std::string error;
+    EXPECT_TRUE(host::checkReplaceable(folder / "new", error)) << error;
+}
+
+TEST(FileWrites, AReplacedFileKeepsItsPermissionsAndOwner) {
+    const Folder folder;
+    const std::string path = folder / "private.keys";
+    put(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    // Root may give the file to another user; the new file must go on being theirs.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    std::string error;
+    ASSERT_TRUE(host::writeFileAtomically(path, "new", error)) << error;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(contents(path), "new");
+}
+
+// The number of a process that has ended.
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(FileWrites, TemporaryFilesOfEndedProcessesAreRemovedAtTheNextWrite) {
+    const Folder folder;
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(getppid());
+    const std::string gone[] = {".session.keys.tmp-" + ended + "-0", ".x.png.tmp-" + ended + "-12"};
+    const std::string kept[] = {
+        ".session.keys.tmp-" + running + "-0",    // another process's, still running
+        "session.keys.tmp-" + ended + "-0",       // not a hidden name: not one of ours
+        ".session.keys.tmp-" + ended + "-",       // no counter
+        ".session.keys.tmp-" + ended + "x-0",     // no process number
+        ".session.keys.tmp-" + ended + "-0.png",  // more after the counter
+    };
+    for (const std::string& name : gone) put(folder / name, "left over");
+    for (const std::string& name : kept) put(folder / name, "kept");
+    ASSERT_EQ(mkfifo((folder / (".pipe.tmp-" + ended + "-0")).c_str(), 0666), 0);
+    std::string error;
+    ASSERT_TRUE(host::writeFileAtomically(folder / "out.png", "new", error)) << error;
+    for (const std::string& name : gone) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(folder / (".pipe.tmp-" + ended + "-0"))));
+    // A new picture's write clears them too.
+    put(folder / gone[0], "left over");
+    EXPECT_NE(host::writeNewFile(folder / "picture", ".png", "new", error), "") << error;
+    EXPECT_FALSE(fs::exists(folder / gone[0]));
+}
+
+TEST(FileWrites, ANewFileNeverTakesANameThatIsTaken) {
+    const Folder folder;
+    const std::string stem = folder / "picture";
+    put(stem + ".png", "old");
+    fs::create_symlink(folder / "elsewhere/victim.png", stem + "-2.png");
+    ASSERT_EQ(mkfifo((stem + "-3.png").c_str(), 0666), 0);
+    std::string error;
+    EXPECT_EQ(host::writeNewFile(stem, ".png", "new", error), stem + "-4.png") << error;
+    EXPECT_EQ(contents(stem + ".png"), "old");
+    EXPECT_TRUE(fs::is_symlink(stem + "-2.png"));
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+    EXPECT_EQ(contents(stem + "-4.png"), "new");
+    EXPECT_EQ(host::writeNewFile(stem, ".png", "newer", error), stem + "-5.png") << error;
+    EXPECT_EQ(folder.entries(), 5u);
+    EXPECT_EQ(host::writeNewFile(folder / "none/picture", ".png", "new", error), "");
+    EXPECT_NE(error.find("none/picture.png"), std::string::npos) << error;
+}
+
+TEST(FileWrites, ProcessesWritingNewFilesOfOneNameAtOnceEachGetTheirOwn) {
+    const Folder folder;
+    const std::string stem = folder / "picture";
+    constexpr int kProcesses = 4, kEach = 5;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::string error;
+            for (int i = 0; i < kEach; ++i) {
+                const std::string mark = std::to_string(p) + "/" + std::to_string(i);
+                if (host::writeNewFile(stem, ".png", mark, error).empty()) _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::set<std::string> marks;
+    for (const auto& entry : fs::directory_iterator(folder.dir))
+        marks.insert(contents(entry.path()));
+    EXPECT_EQ(marks.size(), size_t(kProcesses * kEach));
+    EXPECT_EQ(folder.entries(), size_t(kProcesses * kEach));
+}
+
+TEST(FileWrites, OneFileIsTheSameFileHoweverItIsNamed) {
+    const Folder folder;
+    put(folder / "a.keys", "a");
+    put(folder / "b.keys", "b");
+    fs::create_hard_link(folder / "a.keys", folder / "hard.keys");
+    fs::create_symlink("a.keys", folder / "soft.keys");
+    for (const std::string& other :
+         {folder / "a.keys", folder / "./a.keys", folder / "hard.keys", folder / "soft.keys"})
+        EXPECT_TRUE(host::sameFile(folder / "a.keys", other)) << other;
+    EXPECT_FALSE(host::sameFile(folder / "a.keys", folder / "b.keys"));
+    EXPECT_FALSE(host::sameFile(folder / "a.keys", folder / "none.keys"));
+    EXPECT_FALSE(host::sameFile(folder / "none.keys", folder / "none.keys"));
+}
+
+TEST(FileWrites, AFileClaimedByOneHolderIsRefusedToAnother) {
+    const Folder folder;
+    const std::string path = folder / "session.keys";
+    std::string error;
+    auto first = host::FileClaim::take(path, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_FALSE(host::FileClaim::take(folder / "./session.keys", error));
+    EXPECT_EQ(error, "'" + folder / "./session.keys" +
+                         "' is being written by another running instance (process " +
+                         std::to_string(getpid()) + "); give another file");
+    EXPECT_TRUE(host::FileClaim::take(folder / "other.keys", error)) << error;
+    first->release();
+    EXPECT_EQ(folder.entries(), 0u);  // the lock file goes with the claim
+    // A lock file left by a process that was killed holds no lock: it is taken over.
+    put(folder / ".session.keys.lock", "12345\n");
+    auto second = host::FileClaim::take(path, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(contents(folder / ".session.keys.lock"), std::to_string(getpid()) + "\n");
+    second.reset();
+    EXPECT_EQ(folder.entries(), 0u);
+    // A lock file that is not a regular file is not taken.
+    ASSERT_EQ(mkfifo((folder / ".session.keys.lock").c_str(), 0666), 0);
+    EXPECT_FALSE(host::FileClaim::take(path, error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
 }
 
 TEST(FileWrites, AFolderIsCheckedForWritingAndLeftAsItWas) {
@@ -133,16 +348,6 @@ TEST(FileWrites, FlushedAtTheEndEveryFileIsWholeUnderItsNameAtOnce) {
     // With none living, each file is flushed as it is written again.
     EXPECT_TRUE(host::writeFileAtomically(folder / "after.png", "after", error)) << error;
     EXPECT_EQ(contents(folder / "after.png"), "after");
-}
-
-TEST(FileWrites, APictureNameTakenByASymlinkToNowhereIsPassedOver) {
-    const Folder folder;
-    const std::time_t when = 1'800'000'000;
-    const std::string first = desktop::picturePath(folder.dir, when);
-    fs::create_symlink(folder / "elsewhere/victim.png", first);
-    const std::string second = desktop::picturePath(folder.dir, when);
-    EXPECT_NE(second, first);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(second)));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ Canvas compose(const Arrangement& a, const nds::Screen& upper, const nds::Screen
     return canvas;
 }
 
-bool writeCanvasPng(const std::string& path, const Canvas& canvas, int scale, std::string& error) {
+std::vector<uint8_t> scaledRgb(const Canvas& canvas, int scale) {
     std::vector<uint8_t> rgb;
     rgb.reserve(canvas.pixels.size() * 3 * size_t(scale * scale));
     for (int y = 0; y < canvas.height * scale; ++y) {
@@ -74,7 +74,12 @@ bool writeCanvasPng(const std::string& path, const Canvas& canvas, int scale, st
             rgb.push_back(uint8_t(p));
         }
     }
-    return host::writeRgbPng(path, canvas.width * scale, canvas.height * scale, rgb.data(), error);
+    return rgb;
+}
+
+bool writeCanvasPng(const std::string& path, const Canvas& canvas, int scale, std::string& error) {
+    return host::writeRgbPng(path, canvas.width * scale, canvas.height * scale,
+                             scaledRgb(canvas, scale).data(), error);
 }
 
 }  // namespace host

@@ -39,6 +39,9 @@ struct Size {
 Size canvasSize(const Arrangement& arrangement);
 Canvas compose(const Arrangement& arrangement, const nds::Screen& upper, const nds::Screen& lower);
 
+// The canvas's pixels as 8-bit red, green and blue, row by row, `scale` pixels a side for each.
+std::vector<uint8_t> scaledRgb(const Canvas& canvas, int scale);
+
 // Writes a canvas as an RGB PNG, `scale` pixels a side for each of its pixels. Returns false and
 // sets `error` when the file cannot be written.
 bool writeCanvasPng(const std::string& path, const Canvas& canvas, int scale, std::string& error);

@@ -39,7 +39,8 @@ bool Recording::saveIfDue(std::string& error) {
 bool Recording::save(std::string& error) {
     lastSave_ = refreshes_;
     changed_ = false;
-    return writeFileAtomically(path_, text(), error);
+    failing_ = !writeFileAtomically(path_, text(), error);
+    return !failing_;
 }
 
 std::string Recording::text() const { return formatKeyScript(script_) + notes_; }

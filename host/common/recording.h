@@ -31,6 +31,8 @@ public:
     bool saveIfDue(std::string& error);
     // Saves now. Returns false and sets `error` when it cannot.
     bool save(std::string& error);
+    // Whether the last save made or tried failed.
+    bool failing() const { return failing_; }
 
     // The text a save writes now: the key script, ending with its end line, and the pictures.
     std::string text() const;
@@ -47,6 +49,7 @@ private:
     uint64_t lastSave_ = 0;   // the refreshes noted at the last save, made or tried
     uint64_t changedAt_ = 0;  // the refreshes noted at the first change since then
     bool changed_ = true;     // a session that has not been saved yet is due too
+    bool failing_ = false;
 };
 
 }  // namespace host

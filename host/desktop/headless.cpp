@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "atomic_file.h"
 #include "canvas.h"
 #include "modes.h"
 #include "picture.h"
@@ -19,6 +20,11 @@ int playHeadless(const Options& options, Play& play, const host::KeyScript& repl
     };
     std::string error;
     const std::string folder = pictureFolder(options.screenshotDir, error);
+    if (!folder.empty() &&
+        !host::checkReplaceable(host::picturePath(folder, refreshes - 1), error)) {
+        std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
+        return 2;  // refused before the run, as a bad argument is
+    }
     host::catchStopSignals();  // a signal ends the replay with the recording written
     if (folder.empty() ||
         !play.playScript(replay, refreshes, {refreshes - 1}, folder, inLayout, error) ||

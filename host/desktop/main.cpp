@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "atomic_file.h"
+#include "file_claim.h"
 #include "keymap.h"
 #include "modes.h"
 #include "options.h"
@@ -75,10 +76,6 @@ int main(int argc, char** argv) {
         replay = host::loadKeyScript(options->replayPath, error);
         if (!replay) return usageError(error);
     }
-    // The recording is written only once the session runs: a refused run leaves nothing behind.
-    if (!options->recordPath.empty() && !host::checkWritableFile(options->recordPath, error))
-        return usageError("--record: " + error);
-
     const uint64_t refreshes =
         replay ? options->refreshes.value_or(host::scriptLength(*replay)) : 0;
     if (options->headless) {
@@ -86,9 +83,21 @@ int main(int argc, char** argv) {
         if (!error.empty()) return usageError(error);
     }
 
+    // The recording is written only once the session runs: a refused run leaves nothing behind.
+    std::optional<host::FileClaim> claim;
+    if (!options->recordPath.empty()) {
+        if (replay && host::sameFile(options->recordPath, options->replayPath))
+            return usageError("--record: '" + host::shown(options->recordPath) +
+                              "' is the file being replayed; record to another file");
+        if (!host::checkWritableFile(options->recordPath, error))
+            return usageError("--record: " + error);
+        claim = host::FileClaim::take(options->recordPath, error);
+        if (!claim) return usageError("--record: " + error);
+    }
+
     const host::KeyScript* script = replay ? &*replay : nullptr;
     desktop::Play play(host::startClock(options->clock, script, localClock()), options->recordPath,
-                       options->transcript);
+                       options->transcript, std::move(claim));
     if (options->headless) return desktop::playHeadless(*options, play, *replay, refreshes);
     return desktop::playInWindow(*options, play, script);
 }

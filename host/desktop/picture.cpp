@@ -1,23 +1,18 @@
 #include "picture.h"
 
-#include <sys/stat.h>
-
-#include <cstring>
+#include "png_writer.h"
 
 namespace desktop {
 
-std::string picturePath(const std::string& dir, std::time_t when) {
+std::string writePicture(const std::string& dir, std::time_t when, const host::Canvas& canvas,
+                         int scale, std::string& error) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = dir + "/plinthwaveorchid-" + stamp;
-    std::string path = base + ".png";
-    // Any entry takes the name, a symlink too, even one that leads nowhere.
-    struct stat st {};
-    for (int n = 2; lstat(path.c_str(), &st) == 0; ++n)
-        path = base + "-" + std::to_string(n) + ".png";
-    return path;
+    return host::writeNewRgbPng(dir + "/plinthwaveorchid-" + stamp, canvas.width * scale,
+                                canvas.height * scale, host::scaledRgb(canvas, scale).data(),
+                                error);
 }
 
 }  // namespace desktop

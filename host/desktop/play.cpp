@@ -4,7 +4,9 @@
 
 namespace desktop {
 
-Play::Play(nds::ClockTime clock, std::string recordPath, bool transcript) : Session(clock) {
+Play::Play(nds::ClockTime clock, std::string recordPath, bool transcript,
+           std::optional<host::FileClaim> claim)
+    : Session(clock), claim_(std::move(claim)) {
     if (!recordPath.empty()) recording_.emplace(std::move(recordPath), clock);
     if (transcript) transcript_.emplace();
 }
@@ -24,6 +26,10 @@ void Play::notePicture(const std::string& path) {
 
 bool Play::keepRecording(std::string& error) { return !recording_ || recording_->saveIfDue(error); }
 
-bool Play::finish(std::string& error) { return !recording_ || recording_->save(error); }
+bool Play::finish(std::string& error) {
+    const bool saved = !recording_ || recording_->save(error);
+    claim_.reset();
+    return saved;
+}
 
 }  // namespace desktop

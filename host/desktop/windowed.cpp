@@ -97,7 +97,7 @@ private:
     Pacer pacer_;
     Arrangement arrangement_;  // F9 changes its layout
     Requests requests_;
-    bool quit_ = false, paused_ = false, dirty_ = true, recordingFails_ = false;
+    bool quit_ = false, paused_ = false, dirty_ = true;
     nds::Screen upper_{}, lower_{};
     Canvas canvas_;
 };
@@ -117,11 +117,11 @@ void WindowedSession::run() {
         const uint32_t keys = replay_ ? replay_->keysAt(play_.refreshes())
                                       : controls_.sample(SDL_GetKeyboardState(nullptr));
         play_.step(keys);
+        // A failing save is reported when saving starts to fail, not at every try after.
         std::string error;
-        const bool saved = play_.keepRecording(error);
-        if (!saved && !recordingFails_)
+        const bool failedBefore = play_.recordingFails();
+        if (!play_.keepRecording(error) && !failedBefore)
             std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
-        recordingFails_ = !saved;
         nds::Device& device = play_.device();
         // Both asked, so that the model keeps count of both screens.
         const bool upperChanged = device.changed(nds::Panel::Upper);
@@ -227,12 +227,14 @@ void WindowedSession::takePicture() {
     nds::Device& device = play_.device();
     std::string error;
     const std::string folder = pictureFolder(options_.screenshotDir, error);
-    const std::string path = folder.empty() ? "" : picturePath(folder, std::time(nullptr));
     Arrangement picture = arrangement_;
     picture.gap = 0;
-    if (path.empty() ||
-        !host::writeCanvasPng(path, compose(picture, device.upper(), device.lower()),
-                              options_.screenshotScale, error)) {
+    const std::string path = folder.empty()
+                                 ? ""
+                                 : writePicture(folder, std::time(nullptr),
+                                                compose(picture, device.upper(), device.lower()),
+                                                options_.screenshotScale, error);
+    if (path.empty()) {
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         return;
     }

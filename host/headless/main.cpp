@@ -45,6 +45,10 @@ int run(int argc, char** argv) {
         return host::usageError(
             kProgram, "--shot " + std::to_string(*shots.rbegin()) + " lies past the last refresh");
 
+    for (const uint64_t shot : shots)
+        if (!host::checkReplaceable(host::picturePath(options->outDir, shot), error))
+            return host::usageError(kProgram, "--out: " + error);
+
     host::Session session(host::startClock(options->clock, &script, {}));
     // The pictures reach the disk together, after the last of them.
     host::FlushAtEnd flush;

@@ -1,8 +1,11 @@
 #pragma once
 // Writing files so that nothing is lost: the new contents go to a temporary file created afresh
 // in the target's folder, are flushed to the disk, and only then take the target's name. So at
-// every moment the name holds either the old file or the whole new one; a symlink at the name is
-// replaced, never written through, and the other names of a hard-linked file keep the old data.
+// every moment the name holds either the old file or the whole new one. Only a regular file is
+// ever replaced: a folder, a device, a named pipe, a socket or a symbolic link at the name is
+// left as it is and the write refused; the other names of a hard-linked file keep the old data.
+// Each write into a folder first removes the temporary files that processes no longer running
+// left there (".NAME.tmp-PID-N").
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,14 +13,23 @@
 
 namespace host {
 
-// Writes `bytes` as the file `path`. Returns false and sets `error` (naming the path and the
-// reason) when it cannot; then the file at `path`, if any, is as it was.
+// Writes `bytes` as the file `path`. A regular file at that name is replaced, and the new one
+// keeps its permissions (and its owner and group, where the process may give them). Returns
+// false and sets `error` (naming the path and the reason) when it cannot; then whatever is at
+// `path` is as it was.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
+// Writes `bytes` as a new file named `stem` + `suffix`, or, when anything at all has that name,
+// `stem`-2 + `suffix`, -3 ... The file takes its name whole in one step that fails if the name is
+// taken, so processes writing the same names at once each get one of their own. Returns the path
+// written, or "" with `error` set.
+std::string writeNewFile(const std::string& stem, const std::string& suffix, std::string_view bytes,
+                         std::string& error);
+
 // For a run that writes many files, such as the headless runner's pictures: while one lives,
-// writeFileAtomically flushes nothing to the disk itself; flush() (or the end of its life)
-// flushes the files written, then each folder they were renamed into, once. A name still holds
-// the old file or the whole new one at every moment the system runs; only a power cut before
+// writeFileAtomically and writeNewFile flush nothing to the disk themselves; flush() (or the end of
+// its life) flushes the files written, then each folder they were renamed into, once. A name still
+// holds the old file or the whole new one at every moment the system runs; only a power cut before
 // the flush may lose the run's files. One at a time.
 class FlushAtEnd {
 public:
@@ -30,16 +42,30 @@ public:
 
 private:
     friend bool writeFileAtomically(const std::string&, std::string_view, std::string&);
+    friend std::string writeNewFile(const std::string&, const std::string&, std::string_view,
+                                    std::string&);
+    // Notes that `path` in `dir` was given its name: flushes the folder now, or at the flush.
+    static void named(const std::string& path, const std::string& dir);
+
     std::vector<std::string> files_;
     std::set<std::string> folders_;
 };
+
+// Whether writeFileAtomically may put a file at `path`: nothing is there, or a regular file.
+// Returns false and sets `error` (what is there instead) when not.
+bool checkReplaceable(const std::string& path, std::string& error);
 
 // Whether files can be made in the folder `dir`: it is a folder and a file can be created in it
 // (one is, and removed again). Returns false and sets `error` when not.
 bool checkWritableFolder(const std::string& dir, std::string& error);
 
-// Whether writeFileAtomically can write `path`: its folder is writable and no folder has that name.
+// Whether writeFileAtomically can write `path`: its folder is writable and nothing but a regular
+// file has that name.
 bool checkWritableFile(const std::string& path, std::string& error);
+
+// Whether `a` and `b` lead to one existing file: the same device and inode, however spelt (a
+// second hard link and a symbolic link count too).
+bool sameFile(const std::string& a, const std::string& b);
 
 // The folder a file of that path lies in: "." for a bare name.
 std::string folderOf(const std::string& path);

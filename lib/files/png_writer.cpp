@@ -33,11 +33,12 @@ std::string softwareChunk() {
     return chunk;
 }
 
-// Writes pixels of the given libpng format (PNG_FORMAT_RGB or PNG_FORMAT_RGBA), encoded once
-// into a buffer of the format's bound on the encoded size. The encoder writes after room left
-// for the text chunk, which then goes in behind the signature and header.
-bool writePng(const std::string& path, int width, int height, png_uint_32 format,
-              const uint8_t* pixels, std::string& error) {
+// The PNG file of pixels of the given libpng format (PNG_FORMAT_RGB or PNG_FORMAT_RGBA),
+// encoded once into a buffer of the format's bound on the encoded size (the encoder writes after
+// room left for the text chunk, which then goes in behind the signature and header); empty,
+// with `error` set (naming `path`), when they cannot be encoded.
+std::string encodePng(const std::string& path, int width, int height, png_uint_32 format,
+                      const uint8_t* pixels, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -54,12 +55,18 @@ bool writePng(const std::string& path, int width, int height, png_uint_32 format
     if (!png_image_write_to_memory(&image, encoded, &size, 0, pixels, 0, nullptr) ||
         size < kSignatureAndHeader) {
         error = "cannot encode '" + shown(path) + "': " + image.message;
-        return false;
+        return "";
     }
     std::memmove(file.data(), encoded, kSignatureAndHeader);
     std::memcpy(file.data() + kSignatureAndHeader, text.data(), text.size());
     file.resize(text.size() + size);
-    return writeFileAtomically(path, file, error);
+    return file;
+}
+
+bool writePng(const std::string& path, int width, int height, png_uint_32 format,
+              const uint8_t* pixels, std::string& error) {
+    const std::string file = encodePng(path, width, height, format, pixels, error);
+    return !file.empty() && writeFileAtomically(path, file, error);
 }
 
 }  // namespace
@@ -72,6 +79,12 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba,
                   std::string& error) {
     return writePng(path, width, height, PNG_FORMAT_RGBA, rgba, error);
+}
+
+std::string writeNewRgbPng(const std::string& stem, int width, int height, const uint8_t* rgb,
+                           std::string& error) {
+    const std::string file = encodePng(stem + ".png", width, height, PNG_FORMAT_RGB, rgb, error);
+    return file.empty() ? "" : writeNewFile(stem, ".png", file, error);
 }
 
 }  // namespace host

@@ -13,4 +13,10 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba,
                   std::string& error);
 
+// The same as a new file named `stem`.png, or `stem`-2.png ... the first name that nothing takes
+// (see writeNewFile). Returns the path written, or "" with `error` set. (Native only: the
+// WebAssembly build writes its pictures under names of its own.)
+std::string writeNewRgbPng(const std::string& stem, int width, int height, const uint8_t* rgb,
+                           std::string& error);
+
 }  // namespace host

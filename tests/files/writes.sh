@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the programs write, written safely, for each writer: the headless runner's pictures, the
-# desktop's headless picture and its recording. A symlink planted at the name is replaced, never
-# written through; a hard-linked file's other name keeps its data; on a full disk the old file
+# desktop's headless picture and its recording. A symlink planted at the name is refused before
+# the run, neither replaced nor written through; a hard-linked file's other name keeps its data; on a full disk the old file
 # survives, the error is reported and the exit code is not 0; nothing is left over. Output
 # folders are checked before the run: an empty, missing or read-only one is refused at once
 # (with a run so long that only a refusal before it ends in time). A run refused for want of a
@@ -67,15 +67,20 @@ run() {
 for writer in "${writers[@]}"; do
     IFS='|' read -r name file command <<<"$writer"
 
-    # A symlink to a file outside, and one that leads nowhere: both replaced by the new file.
+    # A symlink to a file outside, and one that leads nowhere: refused before the run (exit
+    # code 2), neither written through nor replaced.
     for target in ../victim.txt ../nowhere/victim.txt; do
         dir=$work/$name/link && rm -rf "$dir" && mkdir -p "$dir"
         echo victim >"$work/$name/victim.txt"
         ln -s "$target" "$dir/$file"
-        run || fail "$name, symlink to $target: exit code $?: $(cat "$work/err")"
+        run
+        rc=$?
+        [ "$rc" -eq 2 ] || fail "$name, symlink to $target: exit code $rc, want 2"
+        grep -qF "is a symbolic link, not a regular file" "$work/err" ||
+            fail "$name, symlink to $target: stderr does not say: $(cat "$work/err")"
         [ "$(cat "$work/$name/victim.txt")" = victim ] || fail "$name: written through the symlink"
         [ ! -e "$work/$name/nowhere" ] || fail "$name: written through the symlink to nowhere"
-        [ -f "$dir/$file" ] && [ ! -L "$dir/$file" ] || fail "$name, symlink to $target: not replaced"
+        [ "$(readlink "$dir/$file")" = "$target" ] || fail "$name, symlink to $target: replaced"
     done
 
     # A hard link: the other name keeps its data.
