@@ -10,10 +10,10 @@
 /* The regions, highest number winning where they overlap (none do here). */
 #define R_IO     REGION(NDS_IO_BASE, 25) /* 64 MiB: I/O, palettes, VRAM, OAM; never cached */
 #define R_RAM    REGION(NDS_MAIN_RAM, 21) /* 4 MiB: main RAM, cached */
-#define R_SHARED REGION(0x02400000, 21) /* its uncached mirror, holding the companion's area */
-#define R_BIOS   REGION(0xFFFF0000, 14) /* 32 KiB: BIOS, exception vectors, read only */
+#define R_SHARED REGION(NDS_MAIN_RAM_MIRROR, 21) /* its uncached mirror, holding the companion's area */
+#define R_BIOS   REGION(NDS_BIOS_BASE, 14) /* 32 KiB: BIOS, exception vectors, read only */
 #define R_DTCM   REGION(DTCM_BASE, 13)  /* 16 KiB: stacks and the BIOS interrupt words */
-#define R_ITCM   REGION(0x00000000, 14) /* 32 KiB: instruction TCM (unused, but reachable) */
+#define R_ITCM   REGION(NDS_ITCM_BASE, 14) /* 32 KiB: instruction TCM (unused, but reachable) */
 
 /* One bit per region: which are cached for data and code, which write back (the others write
    through). Only rodata is ever read by DMA, and nothing else outside the CPU reads main RAM
@@ -28,7 +28,7 @@
 
 /* TCM registers: base address and a size of 512 << n bytes. */
 #define DTCM_SETTING (DTCM_BASE | (5 << 1))
-#define ITCM_SETTING (0x00000000 | (6 << 1))
+#define ITCM_SETTING (NDS_ITCM_BASE | (6 << 1))
 
 /* Control register: protection unit, data cache, (fixed bits 3..6), instruction cache,
    exception vectors at 0xFFFF0000 (the BIOS), data TCM, instruction TCM. */

@@ -4,7 +4,8 @@
 #ifndef PLATFORM_ADDRESS_MAP_H
 #define PLATFORM_ADDRESS_MAP_H
 
-#define NDS_MAIN_RAM 0x02000000 /* 4 MiB, mirrored (uncached) 4 MiB above */
+#define NDS_MAIN_RAM 0x02000000 /* 4 MiB */
+#define NDS_MAIN_RAM_MIRROR 0x02400000 /* the same 4 MiB again, uncached */
 #define NDS_IPC_BASE 0x027FF000 /* the area the ARM7 companion publishes into */
 #define NDS_IPC_HEARTBEAT (NDS_IPC_BASE + 0x10)
 
@@ -12,6 +13,9 @@
 #define NDS_VCOUNT (NDS_IO_BASE + 0x006)  /* the line being drawn; the same on both processors */
 #define NDS_IME (NDS_IO_BASE + 0x208)     /* interrupt master enable; the same on both */
 #define NDS_POWCNT1 (NDS_IO_BASE + 0x304) /* ARM9 side */
+
+#define NDS_ITCM_BASE 0x00000000 /* the ARM9's instruction TCM */
+#define NDS_BIOS_BASE 0xFFFF0000 /* the ARM9 BIOS, with the exception vectors */
 
 /* What the start-up code leaves in POWCNT1 for main: both screens and both 2D engines on, the
    main engine on the upper screen. */
