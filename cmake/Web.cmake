@@ -39,10 +39,12 @@ target_include_directories(plinthwaveorchid-headless PRIVATE host/headless)
 target_link_libraries(plinthwaveorchid-headless PRIVATE web_frontend)
 target_link_options(plinthwaveorchid-headless PRIVATE ${PWO_WEB_NODE_OPTIONS})
 
+find_program(PWO_NODE node REQUIRED)
+
 # ---- The page -------------------------------------------------------------------------------
 set(PWO_SITE ${CMAKE_BINARY_DIR}/site)
 set(PWO_PAGE_EXPORTS
-    _pwo_power_on _pwo_run_frame _pwo_refreshes _pwo_compose _pwo_pixels _pwo_description)
+    _pwo_power_on _pwo_run_frame _pwo_refreshes _pwo_compose _pwo_pixels _pwo_said _pwo_rounds)
 list(JOIN PWO_PAGE_EXPORTS "," pwo_exports)
 set(PWO_PAGE_OPTIONS ${PWO_WEB_LINK_OPTIONS}
     -sMODULARIZE=1 -sEXPORT_NAME=createPlinthwaveorchid -sFILESYSTEM=0
@@ -59,7 +61,7 @@ target_link_libraries(plinthwaveorchid-single PRIVATE web_frontend)
 target_link_options(plinthwaveorchid-single PRIVATE ${PWO_PAGE_OPTIONS} -sENVIRONMENT=web
     -sSINGLE_FILE=1)
 
-set(PWO_PAGE_FILES index.html style.css main.js)
+set(PWO_PAGE_FILES index.html style.css main.js manifest.webmanifest)
 set(site_files)
 foreach(file ${PWO_PAGE_FILES})
     add_custom_command(OUTPUT ${PWO_SITE}/${file}
@@ -78,7 +80,30 @@ add_custom_command(OUTPUT ${PWO_SITE}/plinthwaveorchid-offline.html
             ${site_files}
     COMMENT "Writing the page in one file"
     VERBATIM)
-add_custom_target(site ALL DEPENDS ${site_files} ${PWO_SITE}/plinthwaveorchid-offline.html)
+
+# The icons of the installed page, from the cartridge banner's art; the program runs under node.
+add_executable(mkicons ${CMAKE_SOURCE_DIR}/tools/mkicons.cpp)
+target_link_libraries(mkicons PRIVATE art files)
+target_link_options(mkicons PRIVATE ${PWO_WEB_NODE_OPTIONS})
+set(icon_files ${PWO_SITE}/plinthwaveorchid-192.png ${PWO_SITE}/plinthwaveorchid-512.png)
+add_custom_command(OUTPUT ${icon_files}
+    COMMAND ${PWO_NODE} --no-experimental-fetch $<TARGET_FILE:mkicons> ${PWO_SITE} 192 512
+    DEPENDS mkicons
+    COMMENT "Drawing the page's icons"
+    VERBATIM)
+
+# The service worker, its version a digest of the files it keeps.
+set(kept_files ${site_files} ${PWO_SITE}/plinthwaveorchid.js ${PWO_SITE}/plinthwaveorchid.wasm)
+add_custom_command(OUTPUT ${PWO_SITE}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js -DOUTPUT=${PWO_SITE}/sw.js
+            "-DFILES=${kept_files}" -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+    DEPENDS plinthwaveorchid ${kept_files} ${CMAKE_SOURCE_DIR}/web/sw.js
+            ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+    COMMENT "Writing the service worker"
+    VERBATIM)
+
+add_custom_target(site ALL DEPENDS ${site_files} ${icon_files} ${PWO_SITE}/sw.js
+                                   ${PWO_SITE}/plinthwaveorchid-offline.html)
 add_dependencies(site plinthwaveorchid)
 
 include(CTest)

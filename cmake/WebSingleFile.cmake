@@ -31,6 +31,8 @@ function(inline from to)
     string(REPLACE "${from}" "${to}" page "${page}")
     set(page "${page}" PARENT_SCOPE)
 endfunction()
+# A file opened from the disk has no manifest to install from.
+inline("<link rel=\"manifest\" href=\"manifest.webmanifest\">" "")
 inline("<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${style}</style>")
 inline("<script src=\"plinthwaveorchid.js\"></script>" "<script>\n${module}</script>")
 inline("<script type=\"module\" src=\"main.js\"></script>" "<script type=\"module\">\n${script}</script>")

@@ -106,4 +106,39 @@ TEST_F(TranscriptPlay, ReportsEachDescriptionOnceWhenItAppears) {
     EXPECT_GE(bumps, 5) << "the walk should run into things";
 }
 
+// The whole console on the title page reads back as the instructions, in the game's own words;
+// once START lays out the field, only its message line (blank at first) is left of it.
+TEST_F(TranscriptPlay, TheWholeConsoleHoldsTheTitlePageText) {
+    run(0, 60);
+    const std::string title = host::consoleText();
+    EXPECT_EQ(title.rfind("In this game, you are robot (#).", 0), 0u) << title;
+    EXPECT_NE(title.find("Press the start button to start."), std::string::npos) << title;
+    run(KEY_START, 4);
+    run(0, 8);
+    EXPECT_EQ(host::consoleText(), "");
+}
+
+// Every bump counts, the same thing again included; finding the kitten lays out the next round.
+TEST_F(TranscriptPlay, BumpsAndRoundsAreCounted) {
+    const s32 rounds = roundsLaidOut;
+    run(0, 60);
+    run(KEY_START, 4);
+    run(0, 8);
+    EXPECT_EQ(roundsLaidOut, rounds + 1);
+    // Six steps up and to the right and one to the right put the robot beside a thing (the
+    // walk of tests/data/find-kitten.keys); two more to the right bump into it twice.
+    for (int i = 0; i < 6; ++i) {
+        run(KEY_UP | KEY_RIGHT, 2);
+        run(0, 6);
+    }
+    run(KEY_RIGHT, 2);
+    run(0, 6);
+    const s32 bumps = thingsBumped;
+    for (int i = 0; i < 2; ++i) {
+        run(KEY_RIGHT, 2);
+        run(0, 6);
+    }
+    EXPECT_EQ(thingsBumped, bumps + 2);
+}
+
 }  // namespace

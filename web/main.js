@@ -2,11 +2,14 @@
 // feeds it the keyboard, gamepads and touch buttons, and shows its two screens on a canvas.
 const REFRESH_HZ = 59.8261;
 const REFRESH_MS = 1000 / REFRESH_HZ;
-// After a stall (a busy machine, a debugger) the page catches up at most this many refreshes,
-// and runs at most two in one animation frame, so that the game never races.
+// After a stall (a busy machine, a debugger) the page catches up at most this many refreshes.
+// In one animation frame it runs what the display's own frame interval asks for, and no more
+// than two at a display of 60 Hz and up, so that catching up never races.
 const MOST_BEHIND = 8;
 const MOST_PER_FRAME = 2;
 const WIDTH = 256, HEIGHT = 192;
+// Game pixels between the two screens side by side, in the page's colour.
+const GAP = 8;
 
 const BUTTONS = { A: 1, B: 2, SELECT: 4, START: 8, RIGHT: 16, LEFT: 32, UP: 64, DOWN: 128,
                   R: 256, L: 512, X: 1024, Y: 2048 };
@@ -26,6 +29,7 @@ const TAP_REFRESHES = 2;
 const $ = (id) => document.getElementById(id);
 const canvas = $('screens');
 const context = canvas.getContext('2d');
+const status = (text) => { $('status').textContent = text; };
 
 function maskOf(names) {
   return names.split(' ').reduce((m, n) => m | (BUTTONS[n] || 0), 0);
@@ -35,7 +39,8 @@ function maskOf(names) {
 function loadKeyMap() {
   try {
     const stored = JSON.parse(localStorage.getItem(STORED_KEYS) || 'null');
-    if (stored && Object.keys(BUTTONS).every((b) => Array.isArray(stored[b]))) return stored;
+    if (stored && Object.keys(BUTTONS).every((b) => Array.isArray(stored[b]) && stored[b].length))
+      return stored;
   } catch (e) { /* storage unavailable or unreadable: the defaults */ }
   return structuredClone(DEFAULT_KEYS);
 }
@@ -46,6 +51,19 @@ function saveKeyMap() {
 function buttonOfCode(code) {
   return Object.keys(keyMap).find((b) => keyMap[b].includes(code));
 }
+
+// A key's name as a player reads it on the keyboard: "X", "Right Shift", "→".
+const KEY_NAMES = { ArrowUp: '↑', ArrowDown: '↓', ArrowLeft: '←', ArrowRight: '→',
+                    Space: 'Space', Enter: 'Enter', NumpadEnter: 'Numpad Enter' };
+function keyName(code) {
+  if (KEY_NAMES[code]) return KEY_NAMES[code];
+  let m = /^(?:Key|Digit)(.)$/.exec(code);
+  if (m) return m[1];
+  m = /^(Shift|Control|Alt|Meta)(Left|Right)$/.exec(code);
+  if (m) return `${m[2]} ${m[1] === 'Control' ? 'Ctrl' : m[1]}`;
+  return code.replace(/([a-z])([A-Z0-9])/g, '$1 $2');
+}
+const keyNames = (button) => keyMap[button].map(keyName).join(', ');
 
 let held = 0;          // from the keyboard
 let tapped = 0;        // pressed since the last refreshes, held for TAP_REFRESHES
@@ -58,21 +76,23 @@ function tap(mask) {
   tapLeft = TAP_REFRESHES;
 }
 
+// The game has the keyboard when nothing else on the page has the focus, or the screens have it:
+// a focused button or link keeps Enter and Space for itself.
+function gameHasKeys() {
+  const at = document.activeElement;
+  return !at || at === document.body || at === document.documentElement || at === canvas;
+}
+const typing = () => document.activeElement?.matches('input, textarea, select');
+
 addEventListener('keydown', (e) => {
   if (remapping) {
     e.preventDefault();
-    if (e.code !== 'Escape' && !PAGE_KEYS[e.code]) {
-      for (const b of Object.keys(keyMap)) keyMap[b] = keyMap[b].filter((c) => c !== e.code);
-      keyMap[remapping] = [e.code];
-      saveKeyMap();
-    }
-    remapping = null;
-    showKeys();
+    remap(remapping, e.code);
     return;
   }
-  if (e.ctrlKey || e.metaKey || e.altKey) return;
+  if (e.ctrlKey || e.metaKey || e.altKey || typing()) return;
   const button = buttonOfCode(e.code);
-  if (button) {
+  if (button && gameHasKeys()) {
     e.preventDefault();
     if (!e.repeat) {
       held |= BUTTONS[button];
@@ -81,13 +101,42 @@ addEventListener('keydown', (e) => {
   } else if (PAGE_KEYS[e.code] && !e.repeat) {
     e.preventDefault();
     actions[PAGE_KEYS[e.code]]();
+  } else if (e.code === 'Escape' && !gameHasKeys()) {
+    canvas.focus();
   }
+  showHint(true);
 });
 addEventListener('keyup', (e) => {
   const button = buttonOfCode(e.code);
   if (button) held &= ~BUTTONS[button];
 });
 addEventListener('blur', () => { held = 0; });
+
+// Gives `button` the key `code`: a key another button had is swapped, so that every button keeps
+// one; the page's own keys and Escape (which keeps the old key) are not taken.
+function remap(button, code) {
+  remapping = null;
+  let said = '';
+  if (code === 'Escape') {
+    said = `${button} keeps ${keyNames(button)}.`;
+  } else if (PAGE_KEYS[code]) {
+    said = `${keyName(code)} is the page's own key (${PAGE_KEYS[code]}); ${button} keeps ` +
+           `${keyNames(button)}.`;
+  } else {
+    const other = buttonOfCode(code);
+    const old = keyMap[button];
+    if (other && other !== button) {
+      const rest = keyMap[other].filter((c) => c !== code);
+      keyMap[other] = rest.length ? rest : [old[0]];
+      said = `${keyName(code)} was ${other}'s key: swapped, ${other} now has ${keyNames(other)}.`;
+    }
+    keyMap[button] = [code];
+    saveKeyMap();
+    said = `${button}: ${keyName(code)}. ${said}`;
+  }
+  $('remapped').textContent = said;
+  showKeys();
+}
 
 // Gamepads are read only once one has shown up: asking for them sets the browser polling them.
 let gamepads = false;
@@ -112,10 +161,11 @@ function gamepadMask() {
 }
 
 // ---- Touch buttons: every finger counts, so two on the D-pad make a diagonal ---------------------
-const touchPanel = $('touch');
+const touchParts = [$('dpad'), $('start'), $('face')];
+const touchButtons = touchParts.flatMap((p) => (p.dataset.keys ? [p] : [...p.querySelectorAll('[data-keys]')]));
 function touchAt(e) {
   const target = document.elementFromPoint(e.clientX, e.clientY);
-  const button = target && target.closest('#touch [data-keys]');
+  const button = target && target.closest('[data-keys]');
   const mask = button ? maskOf(button.dataset.keys) : 0;
   const before = touches.get(e.pointerId) || 0;
   touches.set(e.pointerId, mask);
@@ -133,21 +183,26 @@ function touchMask() {
 }
 function showTouches() {
   const mask = touchMask();
-  for (const b of touchPanel.querySelectorAll('[data-keys]'))
+  for (const b of touchButtons)
     b.classList.toggle('pressed', (maskOf(b.dataset.keys) & ~mask) === 0 && mask !== 0);
 }
-touchPanel.addEventListener('pointerdown', (e) => {
-  e.preventDefault();
-  touchPanel.setPointerCapture(e.pointerId);
-  touchAt(e);
-});
-touchPanel.addEventListener('pointermove', (e) => { if (touches.has(e.pointerId)) touchAt(e); });
-touchPanel.addEventListener('pointerup', touchEnd);
-touchPanel.addEventListener('pointercancel', touchEnd);
-touchPanel.addEventListener('contextmenu', (e) => e.preventDefault());
+for (const part of touchParts) {
+  part.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    part.setPointerCapture(e.pointerId);
+    touchAt(e);
+  });
+  part.addEventListener('pointermove', (e) => { if (touches.has(e.pointerId)) touchAt(e); });
+  part.addEventListener('pointerup', touchEnd);
+  part.addEventListener('pointercancel', touchEnd);
+  part.addEventListener('contextmenu', (e) => e.preventDefault());
+}
+// A touch button pressed from the keyboard (Enter or Space on it) is a tap.
+for (const b of touchButtons)
+  b.addEventListener('click', (e) => { if (e.detail === 0) tap(maskOf(b.dataset.keys)); });
 function showTouchPanel() {
-  if (!touchPanel.hidden) return;
-  touchPanel.hidden = false;
+  if (!$('dpad').hidden) return;
+  for (const part of touchParts) part.hidden = false;
   layout();
 }
 
@@ -160,7 +215,7 @@ function parseClock(text) {
 const pad2 = (n) => String(n).padStart(2, '0');
 const asked = new URLSearchParams(location.search).get('clock');
 let clock = parseClock(asked);
-if (asked !== null && !clock) $('status').textContent = `?clock= wants HH:MM:SS, not "${asked}"`;
+if (asked !== null && !clock) status(`?clock= wants HH:MM:SS, not "${asked}"`);
 if (!clock) {
   const now = new Date();
   clock = [now.getHours(), now.getMinutes(), now.getSeconds()];
@@ -168,12 +223,15 @@ if (!clock) {
 const clockText = clock.map(pad2).join(':');
 
 // ---- Replaying a round ------------------------------------------------------------------------
-// The page notes the keys of every refresh since power-on, as changes. A round begins when START
-// is let go (on the title page, and on the found-kitten picture, where it lays out the next
-// round): the page's link powers on at the same time of day and replays the keys up to there,
-// as fast as it can, so that the game is where it was at that moment.
+// The page notes the keys of every refresh since power-on, as changes. A round begins when the
+// game lays out its field (after START on the title page, and on the found-kitten picture): the
+// round's link powers on at the same time of day and replays the keys up to there, as fast as it
+// can, so that the game is where it was at that moment. The address bar holds the same link.
 const MOST_REPLAYED = 5000000;   // refreshes a link may replay: about a day of play
 const REPLAY_PER_FRAME = 3000;   // refreshes replayed in one animation frame
+// The longest link the page writes: every browser and common server takes it. A round that
+// needs more is given the time of day alone, which plays the first round of that second.
+const MOST_LINK = 2000;
 const changes = [];              // [refresh, keys], in order
 let lastKeys = 0;
 const replay = $('replay');
@@ -223,18 +281,27 @@ function decodeChanges(text) {
   return list;
 }
 
-function showReplayLink(upTo) {
-  replay.href = upTo === 0 ? `?clock=${clockText}`
-                           : `?clock=${clockText}&keys=${encodeChanges(changes)}&to=${upTo}`;
-  replay.title = `Plays this round again: the field laid out after the game started at ${clockText}`;
+// Points the link and the address at the round that began at refresh `at` (0: the first).
+function showRound(at) {
+  const first = `?clock=${clockText}`;
+  let query = first;
+  if (at > 0) query = `${first}&keys=${encodeChanges(changes.filter(([r]) => r < at))}&to=${at}`;
+  const long = query.length > MOST_LINK;
+  if (long) query = first;
+  replay.href = query;
+  replay.title = long
+    ? `This round took more key presses than a link of ${MOST_LINK} characters holds: the link ` +
+      `plays the first round after the game started at ${clockText}`
+    : `Plays this round again from its start: the game started at ${clockText}`;
+  $('link-text').value = replay.href;
+  try {
+    history.replaceState(null, '', query + location.hash);
+  } catch { /* a page from a file may not change its address */ }
 }
-showReplayLink(0);
 
 // Notes the keys of refresh `refresh`.
 function note(refresh, keys) {
   if (keys === lastKeys) return;
-  const startLetGo = (lastKeys & BUTTONS.START) && !(keys & BUTTONS.START);
-  if (startLetGo) showReplayLink(refresh);
   changes.push([refresh, keys]);
   lastKeys = keys;
 }
@@ -247,7 +314,7 @@ let replaying = null;
     const list = decodeChanges(params.get('keys'));
     const to = Number(params.get('to'));
     if (!list || !Number.isInteger(to) || to < 0 || to > MOST_REPLAYED) {
-      $('status').textContent = 'The replay in the address is not one this page wrote; playing afresh';
+      status('The replay in the address is not one this page wrote; playing afresh');
     } else {
       replaying = { list, to, next: 0, keys: 0 };
     }
@@ -262,27 +329,80 @@ function replayedKeys(refresh) {
 // ---- Showing the screens ------------------------------------------------------------------------
 let game = null;
 let sideBySide = false;
+const page = $('page');
+
+// The page's arrangements: without touch buttons the screens alone; with them, the buttons
+// below the screens (upright), in the corners under them, or beside them (on its side).
+const ARRANGEMENTS = { plain: '', below: 'below', corners: 'corners', sides: 'sides' };
+// Device pixels per game pixel for the screens stacked or side by side in an arrangement, with
+// the space its other parts take as they stand.
+function scaleIn(arrangement, side) {
+  page.className = ARRANGEMENTS[arrangement];
+  const dpr = devicePixelRatio || 1;
+  const style = getComputedStyle(page);
+  const gap = parseFloat(style.rowGap) || 0;
+  const inner = (n) => n - 2 * (parseFloat(style.paddingTop) || 0);
+  const middle = $('middle').offsetHeight;
+  const pad = $('dpad'), start = $('start');
+  let w = inner(document.documentElement.clientWidth), h = inner(innerHeight) - gap - middle;
+  if (arrangement === 'below') h -= pad.offsetHeight + gap;
+  if (arrangement === 'corners') h -= Math.max(pad.offsetHeight - middle, start.offsetHeight + gap);
+  if (arrangement === 'sides') {
+    w -= 2 * (pad.offsetWidth + gap);
+    h -= start.offsetHeight + gap;
+  }
+  const cw = side ? 2 * WIDTH + GAP : WIDTH, ch = side ? HEIGHT : 2 * HEIGHT;
+  return Math.floor(Math.min((w * dpr) / cw, (h * dpr) / ch));
+}
+function overflows() {
+  const root = document.documentElement;
+  return root.scrollHeight > innerHeight || root.scrollWidth > root.clientWidth;
+}
+let shownScale = 0;
 function layout() {
-  const bar = $('bar').offsetHeight + (touchPanel.hidden ? 0 : touchPanel.offsetHeight);
-  const w = document.documentElement.clientWidth - 16;
-  const h = innerHeight - bar - 40;
-  const stacked = Math.floor(Math.min(w / WIDTH, h / (2 * HEIGHT)));
-  const side = Math.floor(Math.min(w / (2 * WIDTH), h / HEIGHT));
+  const landscape = innerWidth > innerHeight;
+  const touch = !$('dpad').hidden;
+  // In order of preference when two give the same scale.
+  const arrangements = !touch ? ['plain'] : landscape ? ['sides', 'corners', 'below']
+                                                      : ['below', 'corners', 'sides'];
+  const helpShown = !$('help').hidden;
+  $('help').hidden = true;  // the help panel scrolls in below; the screens fit the view
+  canvas.style.width = canvas.style.height = '1px';
+  let best = null;
+  for (const arrangement of arrangements) {
+    for (const side of landscape ? [true, false] : [false, true]) {
+      const scale = scaleIn(arrangement, side);
+      if (!best || scale > best.scale) best = { arrangement, side, scale };
+    }
+  }
+  page.className = ARRANGEMENTS[best.arrangement];
   const wasSide = sideBySide;
-  sideBySide = side > stacked;
-  const cw = sideBySide ? 2 * WIDTH : WIDTH, ch = sideBySide ? HEIGHT : 2 * HEIGHT;
+  sideBySide = best.side;
+  const cw = sideBySide ? 2 * WIDTH + GAP : WIDTH, ch = sideBySide ? HEIGHT : 2 * HEIGHT;
   if (canvas.width !== cw || canvas.height !== ch || wasSide !== sideBySide) {
     canvas.width = cw;
     canvas.height = ch;
+    context.fillStyle = getComputedStyle(document.documentElement).getPropertyValue('--bg');
+    context.fillRect(0, 0, cw, ch);
     if (game) present(3);
   }
   // Whole device pixels per pixel of the screens: crisp on a high-density display too.
   const dpr = devicePixelRatio || 1;
-  const scale = Math.max(1, Math.floor(Math.min(w * dpr / cw, h * dpr / ch))) / dpr;
-  canvas.style.width = `${cw * scale}px`;
-  canvas.style.height = `${ch * scale}px`;
+  let scale = Math.max(1, best.scale);
+  const size = () => {
+    canvas.style.width = `${(cw * scale) / dpr}px`;
+    canvas.style.height = `${(ch * scale) / dpr}px`;
+  };
+  size();
+  while (scale > 1 && overflows()) {
+    --scale;
+    size();
+  }
+  shownScale = scale;
+  $('help').hidden = !helpShown;
 }
 addEventListener('resize', layout);
+document.addEventListener('fullscreenchange', layout);
 
 function screenImage(lower) {
   const at = game._pwo_pixels(lower);
@@ -292,10 +412,25 @@ function screenImage(lower) {
 // Puts the screens named by `which` (bit 0 upper, bit 1 lower) on the canvas.
 function present(which) {
   if (which & 1) context.putImageData(screenImage(0), 0, 0);
-  if (which & 2) context.putImageData(screenImage(1), sideBySide ? WIDTH : 0, sideBySide ? 0 : HEIGHT);
+  if (which & 2) {
+    context.putImageData(screenImage(1), sideBySide ? WIDTH + GAP : 0, sideBySide ? 0 : HEIGHT);
+  }
+}
+
+// ---- What a screen reader hears -------------------------------------------------------------
+// Each announcement is a new paragraph of the live region, so the same words twice are heard
+// twice; the region keeps the last few.
+function announce(text) {
+  const said = $('said');
+  const p = document.createElement('p');
+  p.textContent = text;
+  said.append(p);
+  while (said.childElementCount > 3) said.firstElementChild.remove();
+  if (!rounds) canvas.setAttribute('aria-label', `The game's two screens. ${text}`);
 }
 
 let firstFrame = true;
+let rounds = 0;
 const liveKeys = () => held | tapped | touchMask() | gamepadMask();
 // Runs `count` refreshes with the keys `keysAt` gives for each.
 function runRefreshes(count, keysAt = liveKeys) {
@@ -305,8 +440,13 @@ function runRefreshes(count, keysAt = liveKeys) {
     note(refresh, keys);
     game._pwo_run_frame(keys);
     if (tapLeft > 0 && --tapLeft === 0) tapped = 0;
-    const said = game._pwo_description();
-    if (said) $('said').textContent = game.UTF8ToString(said);
+    const said = game._pwo_said();
+    if (said && !replaying) announce(game.UTF8ToString(said));
+    if (game._pwo_rounds() !== rounds) {
+      rounds = game._pwo_rounds();
+      if (rounds > 1) showRound(refresh + 1);
+      if (rounds === 1) canvas.setAttribute('aria-label', "The game's two screens: the field above, the message below");
+    }
   }
   present(game._pwo_compose());
   if (firstFrame) {
@@ -319,27 +459,39 @@ function runRefreshes(count, keysAt = liveKeys) {
 let paused = false;
 let base = null;  // the time of the first refresh of this run (after a start, pause or hide)
 let run = 0;      // refreshes since `base`
+let intervals = [];  // the display's last few frame intervals
+let lastTime = null;
 document.addEventListener('visibilitychange', () => { base = null; });
+// The refreshes one animation frame may run: what the display's frame interval holds (the
+// shortest of the last few, so a stall does not count), at least MOST_PER_FRAME.
+function mostThisFrame(time) {
+  if (lastTime !== null) intervals = [...intervals.slice(-3), time - lastTime];
+  lastTime = time;
+  const interval = intervals.length ? Math.min(...intervals) : 0;
+  return Math.min(MOST_BEHIND, Math.max(MOST_PER_FRAME, Math.ceil(interval / REFRESH_MS)));
+}
 function frame(time) {
   if (paused) {
-    base = null;
+    base = lastTime = null;
     return;
   }
   requestAnimationFrame(frame);
   if (!game || document.hidden) {
-    base = null;
+    base = lastTime = null;
     return;
   }
   if (replaying) {
     const left = replaying.to - game._pwo_refreshes();
     if (left > 0) {
-      $('status').textContent = `Replaying the round: ${left} refreshes to go`;
+      status(`Replaying the round: ${left} refreshes to go`);
       runRefreshes(Math.min(left, REPLAY_PER_FRAME), replayedKeys);
       return;
     }
     replaying = null;
-    $('status').textContent = '';
+    status('');
+    showRound(game._pwo_refreshes());
   }
+  const most = mostThisFrame(time);
   if (base === null) {
     base = time;
     run = 0;
@@ -350,7 +502,7 @@ function frame(time) {
     base = time - (run + MOST_BEHIND - 1) * REFRESH_MS;
     due = run + MOST_BEHIND;
   }
-  const count = Math.min(due - run, MOST_PER_FRAME);
+  const count = Math.min(due - run, most);
   if (count <= 0) return;
   run += count;
   runRefreshes(count);
@@ -369,7 +521,6 @@ const actions = {
     const help = $('help');
     help.hidden = !help.hidden;
     $('help-button').setAttribute('aria-expanded', String(!help.hidden));
-    layout();
   },
   picture() {
     if (!game) return;
@@ -387,42 +538,115 @@ const actions = {
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
     }, 'image/png');
   },
+  fullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => status('Full screen was refused'));
+  },
+  async copy() {
+    const text = replay.href;
+    try {
+      await navigator.clipboard.writeText(text);
+      status('Link copied');
+    } catch {
+      // No clipboard for this page: the link selected, for the player to copy.
+      const field = $('link-text');
+      field.value = text;
+      field.hidden = false;
+      field.focus();
+      field.select();
+      status('Copy the selected link (Ctrl+C)');
+    }
+  },
 };
-$('pause').addEventListener('click', actions.pause);
+// A button clicked with a pointer gives the keys back to the game; one pressed from the keyboard
+// keeps the focus, so that Tab goes on from there.
+function onPress(id, action) {
+  $(id).addEventListener('click', (e) => {
+    action();
+    if (e.detail > 0) canvas.focus({ preventScroll: true });
+  });
+}
+onPress('pause', actions.pause);
+onPress('picture', actions.picture);
+onPress('fullscreen', actions.fullscreen);
+onPress('copy', actions.copy);
 $('help-button').addEventListener('click', actions.help);
-$('picture').addEventListener('click', actions.picture);
+$('fullscreen').hidden = !document.fullscreenEnabled;
+document.addEventListener('fullscreenchange', () => {
+  $('fullscreen').textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+});
+canvas.addEventListener('pointerdown', () => canvas.focus({ preventScroll: true }));
 $('reset-keys').addEventListener('click', () => {
   keyMap = structuredClone(DEFAULT_KEYS);
   saveKeyMap();
+  $('remapped').textContent = 'The default keys are back.';
   showKeys();
 });
 
-function showKeys() {
-  const rows = Object.keys(BUTTONS).map((b) => {
-    const tr = document.createElement('tr');
-    const keys = remapping === b ? 'press a key (Escape keeps it)' : keyMap[b].join(', ') || '—';
-    tr.innerHTML = '<td></td><td></td><td><button type="button">Change</button></td>';
-    tr.cells[0].textContent = b;
-    tr.cells[1].textContent = keys;
-    tr.querySelector('button').addEventListener('click', () => {
-      remapping = b;
-      showKeys();
-    });
-    return tr;
+// The help table: one row per DS button, built once; its cells follow the keys, so a focused
+// Change button keeps the focus.
+const keyRows = Object.keys(BUTTONS).map((b) => {
+  const tr = document.createElement('tr');
+  tr.innerHTML = '<td></td><td></td><td><button type="button">Change</button></td>';
+  tr.cells[0].textContent = b;
+  const change = tr.querySelector('button');
+  change.setAttribute('aria-label', `Change the key of ${b}`);
+  change.addEventListener('click', () => {
+    remapping = b;
+    $('remapped').textContent = '';
+    showKeys();
   });
-  $('keys').replaceChildren(...rows);
+  return tr;
+});
+$('keys').replaceChildren(...keyRows);
+function showKeys() {
+  for (const tr of keyRows) {
+    const b = tr.cells[0].textContent;
+    tr.cells[1].textContent = remapping === b ? 'press a key (Escape keeps it)' : keyNames(b);
+  }
+  showHint(false);
+}
+
+// The line under the screens that says what to press, on a device with a keyboard.
+function showHint(keyboardSeen) {
+  const hint = $('hint');
+  if (keyboardSeen) hint.hidden = false;
+  const arrows = ['UP', 'DOWN', 'LEFT', 'RIGHT'].every((b) => keyMap[b].includes(DEFAULT_KEYS[b][0]));
+  const move = arrows ? 'arrows move'
+                      : `${['UP', 'LEFT', 'DOWN', 'RIGHT'].map((b) => keyName(keyMap[b][0])).join(' ')} move`;
+  hint.textContent = `${keyNames('START')}: START · ${move} · H: help`;
 }
 showKeys();
 
 // ---- Start ------------------------------------------------------------------------------------
+const failed = (text) => {
+  window.pwoFail(text);
+  status('');
+};
 if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showTouchPanel();
+if (matchMedia('(any-pointer: fine)').matches || !navigator.maxTouchPoints) showHint(true);
 addEventListener('touchstart', showTouchPanel, { passive: true });
 layout();
+if (!replaying) showRound(0);
 requestAnimationFrame(frame);
-createPlinthwaveorchid().then((module) => {
-  game = module;
-  game._pwo_power_on(...clock);
-  window.plinthwaveorchid = { refreshes: () => game._pwo_refreshes(), clock: clockText };
-}, (error) => {
-  $('status').textContent = `The game could not start: ${error}`;
-});
+if (location.protocol.startsWith('http') && 'serviceWorker' in navigator &&
+    document.querySelector('script[src]')) {
+  navigator.serviceWorker.register('sw.js').catch(() => { /* plays on without working offline */ });
+}
+if (!$('failure').hidden) {
+  // The sentence is already there: the game cannot start here.
+} else if (typeof createPlinthwaveorchid !== 'function') {
+  failed('The game did not arrive: the page loaded, but not the game\'s own script. ' +
+         'Loading the page again may help.');
+} else {
+  createPlinthwaveorchid({ printErr: () => {} }).then((module) => {
+    game = module;
+    game._pwo_power_on(...clock);
+    window.plinthwaveorchid = { refreshes: () => game._pwo_refreshes(), clock: clockText,
+                                scale: () => shownScale };
+  }, () => {
+    failed('The game could not start: its WebAssembly file did not load or would not run in ' +
+           'this browser. Loading the page again may help; if it does not, try ' +
+           '<a href="plinthwaveorchid-offline.html">the page in one file</a>.');
+  });
+}

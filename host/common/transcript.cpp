@@ -9,6 +9,7 @@ namespace host {
 namespace {
 
 constexpr int kColumns = 32;
+constexpr int kRows = 24;
 constexpr int kFirstRow = 1, kLastRow = 9;
 constexpr uint16_t kTextEntry = 0xF000;
 
@@ -27,20 +28,34 @@ std::string trimEnd(std::string s) {
     return s;
 }
 
-}  // namespace
-
-std::string consoleDescription() {
-    const nds::MemoryView map =
-        nds::Device::get().memory(regs::kConsoleMap, (kLastRow + 1) * kColumns * 2);
-    if (map.empty()) return "";
-    if (!trimEnd(row(map, 0)).empty()) return "";
+// Rows first to last as one line: a row that ends in a space was broken at a space, a full row
+// runs on into the next.
+std::string joinRows(const nds::MemoryView& map, int first, int last) {
     std::string text;
-    for (int r = kFirstRow; r <= kLastRow; ++r) {
+    for (int r = first; r <= last; ++r) {
         const std::string cells = row(map, r);
         text += cells.back() == ' ' ? trimEnd(cells) + ' ' : cells;
     }
     text = trimEnd(text);
     return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+}
+
+nds::MemoryView consoleRows(int rows) {
+    return nds::Device::get().memory(regs::kConsoleMap, rows * kColumns * 2);
+}
+
+}  // namespace
+
+std::string consoleDescription() {
+    const nds::MemoryView map = consoleRows(kLastRow + 1);
+    if (map.empty()) return "";
+    if (!trimEnd(row(map, 0)).empty()) return "";
+    return joinRows(map, kFirstRow, kLastRow);
+}
+
+std::string consoleText() {
+    const nds::MemoryView map = consoleRows(kRows);
+    return map.empty() ? "" : joinRows(map, 0, kRows - 1);
 }
 
 std::optional<std::string> Transcript::next() {

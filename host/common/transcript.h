@@ -11,6 +11,9 @@ namespace host {
 // space were broken at a space; a full row runs on into the next.
 std::string consoleDescription();
 
+// All 24 rows of the console as one line, joined the same way (the title page's instructions).
+std::string consoleText();
+
 // Reports each description once, when it first appears.
 class Transcript {
 public:

@@ -61,19 +61,18 @@ std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw) {
     return z;
 }
 
-}  // namespace
-
-bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb,
-                 std::string& error) {
+// `channels` bytes a pixel: 3 for RGB (PNG colour type 2), 4 for RGBA (type 6).
+bool writePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
+              std::string& error) {
     std::vector<uint8_t> header;
     put32(header, uint32_t(width));
     put32(header, uint32_t(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
+    header.insert(header.end(), {8, uint8_t(channels == 4 ? 6 : 2), 0, 0, 0});  // no interlace
     std::vector<uint8_t> raw;
-    const size_t row = size_t(width) * 3;
+    const size_t row = size_t(width) * size_t(channels);
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
-        raw.insert(raw.end(), rgb + y * row, rgb + (y + 1) * row);
+        raw.insert(raw.end(), pixels + y * row, pixels + (y + 1) * row);
     }
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     chunk(png, "IHDR", header);
@@ -82,6 +81,18 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
 
     const std::string_view file(reinterpret_cast<const char*>(png.data()), png.size());
     return writeFileAtomically(path, file, error);
+}
+
+}  // namespace
+
+bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb,
+                 std::string& error) {
+    return writePng(path, width, height, 3, rgb, error);
+}
+
+bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba,
+                  std::string& error) {
+    return writePng(path, width, height, 4, rgba, error);
 }
 
 }  // namespace host

@@ -13,6 +13,8 @@ constexpr s32 kMeetingSum = 58;
 constexpr int kExtraWaits = 5;  // each walk frame stays up for six vertical blanks
 }  // namespace
 
+const char kFoundKitten[] = "You found kitten!";
+
 void foundCinema() {
     showMessage(" ");
     iprintf("\x1b[01;00H%s", &screenMessage[0][0]);
@@ -33,7 +35,7 @@ void foundCinema() {
     draw_robot();
     draw_kitten();
     drawBigHeart(12, 4);
-    pgPrint(4, 2, kWhite, "You found kitten!");
+    pgPrint(4, 2, kWhite, kFoundKitten);
     pgPrint(4, 10, kWhite, "Way to go, robot!");
     pgPrint(3, 12, kWhite, "Press Start to continue");
     pgScreenFlipV();

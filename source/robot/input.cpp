@@ -35,5 +35,6 @@ void process_input() {
         // it a shorter line does not cover would stay on the console after a clear made before.
         showMessage(messages[bogus_messages[idx - 2]]);
         iprintf("\x1b[2J");
+        ++thingsBumped;
     }
 }

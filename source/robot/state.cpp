@@ -12,6 +12,8 @@ s32 bogus_messages[MESSAGE_COUNT];
 s32 used_messages[MESSAGE_COUNT];
 s32 screen[FIELD_WIDTH][FIELD_HEIGHT];
 s32 kittenFound;
+s32 thingsBumped;
+s32 roundsLaidOut;
 s32 done;
 char screenMessage[5][64];
 
@@ -48,6 +50,7 @@ int gameMain() {
 
     while (!done) {
         objectsInit();
+        ++roundsLaidOut;
         // The cell that holds the robot's code: the rules move the robot, this loop its code.
         s32 old_x = robot.x, old_y = robot.y;
         while (!kittenFound && !done) {

@@ -7,68 +7,21 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
+import { join } from 'node:path';
+import { test } from 'node:test';
 import { readPng } from '../png.mjs';
-import { frames, launch, serve, standIns } from './harness.mjs';
+import { CLOCK, FRAME, START_CELL, TO_ITEM_1, cell, field, findTheKitten, frames, lit,
+         open as openPage, run, runTo, site, siteInBrowser, standIns, steps, toField } from './harness.mjs';
 
-if (!process.env.SITE) throw new Error('SITE must name the built site (build-web/site)');
-const SITE = resolve(process.env.SITE);
+const SITE = site();
 const SHOTS = process.env.SHOTS;
 
 const REFRESH_HZ = 59.8261;
-const FRAME = 1000 / 60;
-// The first round at 12:34:56: the robot starts at column 22, row 19, with room to its right.
-const CLOCK = '12:34:56';
-const START_CELL = [22, 19];
 
-let server, browser;
-before(async () => {
-  server = await serve(SITE);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const at = siteInBrowser();
 
-// A page at `query` with the stand-ins, ready to run; `errors` collects what went wrong in it.
-async function open(query = `?clock=${CLOCK}`, viewport = { width: 1024, height: 900 }) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
-  await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(standIns);
-  await page.goto(server.url + query, { waitUntil: 'load' });
-  // Polled by timer: the page's animation frames are the test's own.
-  await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });
-  page.errors = errors;
-  page.now = 0;
-  return page;
-}
+const open = (query = `?clock=${CLOCK}`, viewport) => openPage(at.browser, at.server.url + query, viewport);
 
-// Runs the page at 60 Hz of its clock until it has run `target` refreshes since power-on.
-async function runTo(page, target) {
-  while ((await page.evaluate(() => window.plinthwaveorchid.refreshes())) < target) {
-    await frames(page, page.now, FRAME, 1);
-    page.now += FRAME;
-  }
-}
-// Runs the page for `refreshes` more refreshes.
-async function run(page, refreshes) {
-  await runTo(page, (await page.evaluate(() => window.plinthwaveorchid.refreshes())) + refreshes);
-}
-
-// The 8 x 8 cell of the field at column x, row y (the field starts on the upper screen's second
-// text row), as RGBA bytes from the canvas.
-function cell(page, [x, y]) {
-  return page.evaluate((x, y) => {
-    const canvas = document.getElementById('screens');
-    return Array.from(canvas.getContext('2d').getImageData(x * 8, 8 + y * 8, 8, 8).data);
-  }, x, y);
-}
 // How the canvas is laid out: its size in the screens' pixels, whether the scale on the display is
 // a whole number of device pixels, and whether it is drawn without smoothing.
 function layoutOf(page) {
@@ -78,19 +31,6 @@ function layoutOf(page) {
     return { width: c.width, height: c.height, whole: scale >= 1 && Number.isInteger(scale),
              crisp: getComputedStyle(c).imageRendering === 'pixelated' };
   });
-}
-// The field: the upper screen below its title row, as RGBA bytes.
-const field = (page) => page.evaluate(() =>
-  Array.from(document.getElementById('screens').getContext('2d').getImageData(0, 8, 256, 184).data));
-const lit = (pixels) => pixels.some((v, i) => i % 4 !== 3 && v > 0);
-
-// The title page, START, and the field of the first round.
-async function toField(page) {
-  await run(page, 40);
-  await page.keyboard.down('Enter');
-  await run(page, 6);
-  await page.keyboard.up('Enter');
-  await run(page, 20);
 }
 
 // `press` holds a direction for a few refreshes; the robot must have left its cell for the one to
@@ -133,7 +73,8 @@ test('a key press moves the robot', async () => {
 // Touch points at the middle of the touch buttons named.
 async function touchPoints(page, ...keys) {
   return page.evaluate((keys) => keys.map((k) => {
-    const r = document.querySelector(`#touch [data-keys="${k}"]`).getBoundingClientRect();
+    const r = document.querySelector(`.touch[data-keys="${k}"], .touch [data-keys="${k}"]`)
+      .getBoundingClientRect();
     return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
   }), keys);
 }
@@ -142,7 +83,7 @@ test('a touch on the on-screen D-pad moves the robot, two fingers diagonally', a
   const page = await open(`?clock=${CLOCK}`,
                           { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true,
                             isMobile: true });
-  assert.equal(await page.evaluate(() => document.getElementById('touch').hidden), false,
+  assert.equal(await page.evaluate(() => document.getElementById('dpad').hidden), false,
                'the touch buttons show on a touch screen');
   assert.deepEqual(await layoutOf(page), { width: 256, height: 384, whole: true, crisp: true });
   const cdp = await page.createCDPSession();
@@ -183,19 +124,12 @@ test('a gamepad moves the robot', async () => {
 test('after a bump the live region holds the description', async () => {
   const page = await open(`?clock=${CLOCK}`, { width: 1280, height: 800 });
   await toField(page);
-  // Six steps up and to the right, two to the right: into item 1 (see tests/data/find-kitten.keys).
-  const steps = [...Array(6).fill(['ArrowUp', 'ArrowRight']), ['ArrowRight'], ['ArrowRight']];
-  for (const keys of steps) {
-    for (const k of keys) await page.keyboard.down(k);
-    await run(page, 4);
-    for (const k of keys) await page.keyboard.up(k);
-    await run(page, 4);
-  }
+  await steps(page, TO_ITEM_1);
   await run(page, 10);
   const said = await page.$eval('#said', (e) => ({ text: e.textContent, live: e.getAttribute('aria-live') }));
   assert.equal(said.live, 'polite');
-  assert.deepEqual(await layoutOf(page), { width: 512, height: 192, whole: true, crisp: true },
-                   'side by side in a wide window');
+  assert.deepEqual(await layoutOf(page), { width: 520, height: 192, whole: true, crisp: true },
+                   'side by side in a wide window, with a gap between the screens');
   assert.match(said.text, /cereal box/);
   if (SHOTS) {
     mkdirSync(SHOTS, { recursive: true });
@@ -204,16 +138,18 @@ test('after a bump the live region holds the description', async () => {
   await page.close();
 });
 
-test('the page keeps the device rate at 60, 120 and 144 Hz, and after a stall', async () => {
-  for (const hz of [60, 120, 144]) {
+test('the page keeps the device rate at 24, 30, 60, 120 and 144 Hz, and after a stall', async () => {
+  for (const hz of [24, 30, 60, 120, 144]) {
     const page = await open();
     const every = 1000 / hz;
     const seconds = 30;
     const counts = await frames(page, 0, every, Math.round(seconds * hz) + 1);
     const rate = (counts.at(-1) - counts[0]) / seconds;
     assert.ok(Math.abs(rate - REFRESH_HZ) < 0.05, `${hz} Hz: ${rate.toFixed(3)} refreshes a second`);
+    // As many as a display frame holds, rounded up: one at 60 Hz and up, three at 24 Hz.
     const most = Math.max(...counts.slice(1).map((c, i) => c - counts[i]));
-    assert.ok(most <= 1, `${hz} Hz: at most one refresh an animation frame, not ${most}`);
+    const allowed = Math.ceil(REFRESH_HZ / hz);
+    assert.ok(most <= allowed, `${hz} Hz: at most ${allowed} refreshes an animation frame, not ${most}`);
     await page.close();
   }
   // Ten seconds, then nothing for five, then ten more.
@@ -306,7 +242,7 @@ test('the picture button saves both screens at their own size', async () => {
 });
 
 test('the page in one file plays from file://', async () => {
-  const page = await browser.newPage();
+  const page = await at.browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -323,8 +259,8 @@ test('the page in one file plays from file://', async () => {
 
 // The page on the real clock, for the record: how many refreshes it ran in five seconds of it.
 test('the real rate over 5 s (reported, not checked)', async (t) => {
-  const page = await browser.newPage();
-  await page.goto(`${server.url}?clock=${CLOCK}`, { waitUntil: 'load' });
+  const page = await at.browser.newPage();
+  await page.goto(`${at.server.url}?clock=${CLOCK}`, { waitUntil: 'load' });
   await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });
   const rate = await page.evaluate(async () => {
     await new Promise((resolve) => setTimeout(resolve, 1000));
@@ -345,12 +281,12 @@ test('keys remapped in the help panel work and are kept for the next visit', asy
   const row = (name) => page.$$eval('#keys tr', (rows, name) =>
     rows.map((r) => [r.cells[0].textContent, r.cells[1].textContent]).find((r) => r[0] === name),
   name);
-  assert.deepEqual(await row('RIGHT'), ['RIGHT', 'ArrowRight']);
+  assert.deepEqual(await row('RIGHT'), ['RIGHT', '→']);
   const change = await page.$$('#keys tr button');
   const names = await page.$$eval('#keys tr', (rows) => rows.map((r) => r.cells[0].textContent));
   await change[names.indexOf('RIGHT')].click();
   await page.keyboard.press('KeyD');
-  assert.deepEqual(await row('RIGHT'), ['RIGHT', 'KeyD']);
+  assert.deepEqual(await row('RIGHT'), ['RIGHT', 'D']);
   await page.keyboard.press('KeyH');
   await toField(page);
   await expectMove(page, () => page.keyboard.down('KeyD'), () => page.keyboard.up('KeyD'));
@@ -358,29 +294,10 @@ test('keys remapped in the help panel work and are kept for the next visit', asy
 
   const again = await open();
   assert.deepEqual(await again.$$eval('#keys tr', (rows) => rows.map((r) => r.cells[1].textContent)
-    .filter((k) => k === 'KeyD')), ['KeyD'], 'the browser kept the new key');
+    .filter((k) => k === 'D')), ['D'], 'the browser kept the new key');
   await again.evaluate(() => localStorage.clear());
   await again.close();
 });
-
-// find-kitten.keys by keyboard, from the field of the first round: into item 1, into the kitten,
-// the found-kitten scene, and START for the next round.
-async function findTheKitten(page) {
-  const steps = [['ArrowUp', 'ArrowRight'], ['KeyS', 'KeyX'], ['ArrowUp', 'ArrowRight'],
-                 ['KeyS', 'ArrowRight'], ['ArrowUp', 'KeyX'], ['ArrowUp', 'ArrowRight'],
-                 ['ArrowRight'], ['KeyX'], ['ArrowLeft'], ['KeyA']];
-  for (const keys of steps) {
-    for (const k of keys) await page.keyboard.down(k);
-    await run(page, 4);
-    for (const k of keys) await page.keyboard.up(k);
-    await run(page, 4);
-  }
-  await run(page, 180);
-  await page.keyboard.down('Enter');
-  await run(page, 4);
-  await page.keyboard.up('Enter');
-  await run(page, 30);
-}
 
 test('after the kitten, the link replays the next round', async () => {
   const page = await open();
