@@ -563,7 +563,7 @@ const actions = {
 function onPress(id, action) {
   $(id).addEventListener('click', (e) => {
     action();
-    if (e.detail > 0) canvas.focus({ preventScroll: true });
+    if (e.detail > 0 && document.activeElement === e.currentTarget) canvas.focus({ preventScroll: true });
   });
 }
 onPress('pause', actions.pause);
@@ -630,7 +630,7 @@ layout();
 if (!replaying) showRound(0);
 requestAnimationFrame(frame);
 if (location.protocol.startsWith('http') && 'serviceWorker' in navigator &&
-    document.querySelector('script[src]')) {
+    document.querySelector('link[href="style.css"]')) {
   navigator.serviceWorker.register('sw.js').catch(() => { /* plays on without working offline */ });
 }
 if (!$('failure').hidden) {

@@ -118,8 +118,10 @@ export async function open(browser, url, viewport = { width: 1024, height: 900 }
 
 export const refreshes = (page) => page.evaluate(() => window.plinthwaveorchid.refreshes());
 
-// Runs the page at 60 Hz of its clock until it has run `target` refreshes since power-on.
+// Runs the page at 60 Hz of its clock until it has run `target` refreshes since power-on. The
+// page is brought to the front first: a tab behind another one is hidden, and pauses.
 export async function runTo(page, target) {
+  await page.bringToFront();
   while ((await refreshes(page)) < target) {
     await frames(page, page.now, FRAME, 1);
     page.now += FRAME;

@@ -1,6 +1,8 @@
 // Measures the built page: the size of everything it loads (raw and gzipped), the time from
-// navigation to its first frame, its real refresh rate, and its CPU use in headless Chromium
-// over 10 s on the title page, standing on the field and walking. Prints a Markdown report.
+// navigation to its first frame, its real refresh rate, and the CPU use of all of headless
+// Chromium's processes over 20 s on the title page, standing on the field and walking, against
+// an empty page that only runs animation frames, before and after them in the same run. Prints
+// a Markdown report.
 //
 //   SITE=build-web/site node measure.mjs
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -14,7 +16,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kib = (n) => (n / 1024).toFixed(1);
 
 // ---- Sizes --------------------------------------------------------------------------------------
-const loaded = ['index.html', 'style.css', 'main.js', 'plinthwaveorchid.js', 'plinthwaveorchid.wasm'];
+const loaded = ['index.html', 'style.css', 'main.js', 'plinthwaveorchid.js', 'plinthwaveorchid.wasm',
+                'manifest.webmanifest', 'sw.js'];
 console.log('| file | bytes | KiB | gzipped KiB |\n|---|---:|---:|---:|');
 let raw = 0, zipped = 0;
 for (const name of [...loaded, 'plinthwaveorchid-offline.html']) {
@@ -77,20 +80,11 @@ firsts.sort((a, b) => a - b);
 console.log(`first frame after navigation: median ${firsts[3].toFixed(0)} ms ` +
             `(of 7 loads: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms)\n`);
 
-// ---- Real rate and CPU ----------------------------------------------------------------------------
-const page = await open();
-// Counted in the page, against its own clock.
-const rate = await page.evaluate(async () => {
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  const r0 = window.plinthwaveorchid.refreshes(), t0 = performance.now();
-  await new Promise((resolve) => setTimeout(resolve, 5000));
-  return (window.plinthwaveorchid.refreshes() - r0) / ((performance.now() - t0) / 1000);
-});
-console.log(`real rate over 5 s: ${rate.toFixed(2)} refreshes a second\n`);
-
+const SECONDS = 20;
+let page = null;
 async function cpu(name, during, on = page) {
   const m0 = await on.metrics(), c0 = cpuTicks(root), w0 = Date.now();
-  await during(10000);
+  await during(SECONDS * 1000);
   const m1 = await on.metrics(), c1 = cpuTicks(root), w1 = Date.now();
   const wall = (w1 - w0) / 1000;
   const task = (m1.TaskDuration - m0.TaskDuration) / wall;
@@ -99,7 +93,26 @@ async function cpu(name, during, on = page) {
   const share = (x) => `${(100 * x).toFixed(1)}%`;
   console.log(`| ${name} | ${share(task)} | ${share(script)} | ${share(all)} |`);
 }
-console.log('| 10 s of | page main thread (task duration) | of it, script | all of Chromium\'s processes |\n|---|---:|---:|---:|');
+// What any page that draws by animation frames costs here, with nothing in its frames.
+async function empty(when) {
+  const blank = await browser.newPage();
+  await blank.setContent('<canvas width="256" height="384"></canvas>');
+  await blank.evaluate(() => { const f = () => requestAnimationFrame(f); requestAnimationFrame(f); });
+  await cpu(`an empty page running animation frames (${when})`, sleep, blank);
+  await blank.close();
+  await sleep(1000);  // the closed page's process gone
+}
+console.log(`| ${SECONDS} s of | page main thread (task duration) | of it, script | all of Chromium's processes |\n|---|---:|---:|---:|`);
+// ---- Real rate and CPU ----------------------------------------------------------------------------
+await empty('before the game');
+page = await open();
+// Counted in the page, against its own clock.
+const rate = await page.evaluate(async () => {
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const r0 = window.plinthwaveorchid.refreshes(), t0 = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  return (window.plinthwaveorchid.refreshes() - r0) / ((performance.now() - t0) / 1000);
+});
 await cpu('the title page', sleep);
 await page.keyboard.down('Enter');
 await sleep(200);
@@ -116,10 +129,7 @@ await cpu('walking (arrow keys held, left and right in turn)', async (ms) => {
 });
 await page.close();
 await sleep(1000);  // the closed page's process gone
-// What any page that draws by animation frames costs here, with nothing in its frames.
-const blank = await browser.newPage();
-await blank.setContent('<canvas width="256" height="384"></canvas>');
-await blank.evaluate(() => { const f = () => requestAnimationFrame(f); requestAnimationFrame(f); });
-await cpu('an empty page running animation frames, for comparison', sleep, blank);
+await empty('after the game');
+console.log(`\nreal rate over 5 s: ${rate.toFixed(2)} refreshes a second`);
 await browser.close();
-server.close();
+await server.close();

@@ -1,0 +1,93 @@
+// Installing and playing offline: the manifest is one a browser installs from (name, icons of
+// the banner art at 192 and 512, standalone, theme colours), and the service worker keeps the
+// page's files, so that the page plays with its server stopped; a site built anew replaces them.
+//
+//   SITE=build-web/site node --test offline.test.mjs
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { readPng } from '../png.mjs';
+import { CLOCK, START_CELL, cell, launch, lit, open, serve, site, toField } from './harness.mjs';
+
+let browser, copy;
+before(async () => {
+  browser = await launch();
+  // A copy of the site, which the checks build anew by changing its files.
+  copy = mkdtempSync(join(tmpdir(), 'site-'));
+  cpSync(site(), copy, { recursive: true });
+});
+after(async () => {
+  await browser?.close();
+  rmSync(copy, { recursive: true, force: true });
+});
+
+test('the manifest names the game, its icons, a standalone display and its colours', () => {
+  const manifest = JSON.parse(readFileSync(join(site(), 'manifest.webmanifest'), 'utf8'));
+  assert.equal(manifest.name, 'plinthwaveorchid for DS');
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.start_url, './');
+  for (const colour of [manifest.theme_color, manifest.background_color]) assert.match(colour, /^#[0-9a-f]{6}$/);
+  const sizes = manifest.icons.map((icon) => {
+    assert.equal(icon.type, 'image/png');
+    const png = readPng(join(site(), icon.src));
+    assert.equal(`${png.width}x${png.height}`, icon.sizes, `${icon.src} is as large as it says`);
+    return icon.sizes;
+  });
+  assert.deepEqual(sizes, ['192x192', '512x512']);
+  // The banner art enlarged: each of its 32 x 32 pixels a block of one colour.
+  const icon = readPng(join(site(), 'plinthwaveorchid-192.png'));
+  const colours = new Set();
+  for (let i = 0; i < icon.rgb.length; i += 3) colours.add(icon.rgb.readUIntBE(i, 3));
+  assert.ok(colours.size >= 3 && colours.size <= 16, `${colours.size} colours`);
+  const html = readFileSync(join(site(), 'index.html'), 'utf8');
+  assert.match(html, /<link rel="manifest" href="manifest.webmanifest">/);
+});
+
+// The page from the copy at `url`, once the service worker controls it.
+async function controlled(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null))) {
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { polling: 20 });
+  }
+}
+const kept = (page) => page.evaluate(() => caches.keys());
+const version = (dir) => /const VERSION = '([0-9a-f]+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
+
+test('the page plays with its server stopped, and a new build replaces what was kept', async () => {
+  assert.match(version(site()), /^[0-9a-f]{16}$/, 'the build wrote a version into the worker');
+  let server = await serve(copy);
+  const port = server.port, url = `${server.url}?clock=${CLOCK}`;
+  const first = await browser.newPage();
+  await controlled(first, url);
+  assert.deepEqual(await kept(first), [`plinthwaveorchid-${version(copy)}`]);
+  await first.close();
+  await server.close();
+
+  // Offline: every file from the worker.
+  let page = await open(browser, url);
+  await toField(page);
+  assert.ok(lit(await cell(page, START_CELL)), 'the game plays with the server stopped');
+  await page.close();
+
+  // A new build: a changed page, so a new digest in the worker.
+  const script = join(copy, 'main.js');
+  writeFileSync(script, `${readFileSync(script, 'utf8')}\n// built anew\n`);
+  const sw = join(copy, 'sw.js');
+  const newVersion = version(copy).replace(/^./, (c) => (c === '0' ? '1' : '0'));
+  writeFileSync(sw, readFileSync(sw, 'utf8').replace(/const VERSION = '[0-9a-f]+'/, `const VERSION = '${newVersion}'`));
+  server = await serve(copy, port);
+  page = await browser.newPage();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await page.waitForFunction((name) => caches.keys().then((k) => k.length === 1 && k[0] === name),
+                             { polling: 50 }, `plinthwaveorchid-${newVersion}`);
+  await page.close();
+  await server.close();
+  page = await open(browser, url);
+  assert.match(await page.evaluate(() => fetch('main.js').then((r) => r.text())), /built anew/,
+               'offline again, the new build is what the worker serves');
+  await page.close();
+});
