@@ -118,13 +118,14 @@ TEST_F(TranscriptPlay, TheWholeConsoleHoldsTheTitlePageText) {
     EXPECT_EQ(host::consoleText(), "");
 }
 
-// Every bump counts, the same thing again included; finding the kitten lays out the next round.
+// Every bump counts, the same thing again included; START on the title page lays out the first
+// round.
 TEST_F(TranscriptPlay, BumpsAndRoundsAreCounted) {
-    const s32 rounds = roundsLaidOut;
     run(0, 60);
+    EXPECT_EQ(roundsLaidOut, 0) << "the title page";
     run(KEY_START, 4);
     run(0, 8);
-    EXPECT_EQ(roundsLaidOut, rounds + 1);
+    EXPECT_EQ(roundsLaidOut, 1);
     // Six steps up and to the right and one to the right put the robot beside a thing (the
     // walk of tests/data/find-kitten.keys); two more to the right bump into it twice.
     for (int i = 0; i < 6; ++i) {

@@ -37,7 +37,6 @@ struct Moments {
     s32 rounds = 0;
 };
 Moments seen;
-s32 roundsAtPowerOn;
 std::string said;
 
 nds::Device& device() { return session->device(); }
@@ -74,8 +73,7 @@ EMSCRIPTEN_KEEPALIVE void pwo_power_on(int hours, int minutes, int seconds) {
     session.reset();
     session.emplace(nds::ClockTime{uint8_t(hours), uint8_t(minutes), uint8_t(seconds)});
     changed = 3;
-    roundsAtPowerOn = roundsLaidOut;
-    seen = {false, thingsBumped, kittenFound, roundsLaidOut};
+    seen = {};  // the game's counts start again from zero with the program
 }
 
 // Runs one refresh with `keys` held (bits as keysHeld). The compositor's own count of each
@@ -113,7 +111,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t pwo_compose() {
 EMSCRIPTEN_KEEPALIVE const uint8_t* pwo_pixels(int lower) { return rgba[lower ? 1 : 0]; }
 
 // Rounds laid out since power-on: the first after the title page, one more after each kitten.
-EMSCRIPTEN_KEEPALIVE double pwo_rounds() { return double(roundsLaidOut - roundsAtPowerOn); }
+EMSCRIPTEN_KEEPALIVE double pwo_rounds() { return double(roundsLaidOut); }
 
 // What to announce after the last refresh, or null.
 EMSCRIPTEN_KEEPALIVE const char* pwo_said() { return said.empty() ? nullptr : said.c_str(); }

@@ -24,9 +24,9 @@ extern s32 used_messages[MESSAGE_COUNT];
 // The occupancy grid, screen[x][y]: -1 empty, 0 robot, 1 kitten, 2 + i item i.
 extern s32 screen[FIELD_WIDTH][FIELD_HEIGHT];
 extern s32 kittenFound;
-// Things the robot has bumped into since the program was loaded, the same one again included.
+// Things the robot has bumped into since the program started, the same one again included.
 extern s32 thingsBumped;
-// Rounds laid out since the program was loaded: the first after the title page, then one after
+// Rounds laid out since the program started: the first after the title page, then one after
 // each found-kitten picture.
 extern s32 roundsLaidOut;
 // The main loop ends when it is non-zero; it is part of the game's state, but nothing sets it, so

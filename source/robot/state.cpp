@@ -24,7 +24,7 @@ void gameStateAtLoad() {
     std::memset(used_messages, 0, sizeof used_messages);
     std::memset(screen, 0, sizeof screen);
     std::memset(screenMessage, 0, sizeof screenMessage);
-    kittenFound = done = 0;
+    kittenFound = thingsBumped = roundsLaidOut = done = 0;
 }
 
 void gameInit() {
