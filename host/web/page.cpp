@@ -35,6 +35,7 @@ struct Moments {
     s32 bumps = 0;
     s32 kitten = 0;
     s32 rounds = 0;
+    bool bumpToSay = false;
 };
 Moments seen;
 std::string said;
@@ -57,9 +58,16 @@ std::string momentSaid() {
         seen.kitten = kittenFound;
         if (kittenFound) return kFoundKitten;
     }
+    // A bump clears the console and prints the description a vertical blank or so later: it is
+    // said once the console holds it.
     if (thingsBumped != seen.bumps) {
         seen.bumps = thingsBumped;
-        return host::consoleDescription();
+        seen.bumpToSay = true;
+    }
+    if (seen.bumpToSay) {
+        std::string description = host::consoleDescription();
+        seen.bumpToSay = description.empty();
+        return description;
     }
     return "";
 }
