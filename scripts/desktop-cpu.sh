@@ -28,7 +28,7 @@ server=${server%% *}
 
 "$game" --no-settings --clock 12:34:56 --screenshot-dir "$work" >/dev/null &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
+window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1  # past start-up
 

@@ -139,6 +139,8 @@ const BadFile kBadFiles[] = {
     {"layout_key", "B = F9\n", "line 1: 'F9' is kept by the window", SDL_SCANCODE_Z, KEY_B},
     {"full_screen_key", "X = F11\n", "line 1: 'F11' is kept by the window", SDL_SCANCODE_F11, 0},
     {"picture_key", "Y = F12\n", "line 1: 'F12' is kept by the window", SDL_SCANCODE_A, KEY_Y},
+    {"help_key", "Y = H\n", "line 1: 'H' is kept by the window", SDL_SCANCODE_H, 0},
+    {"help_function_key", "START = F1\n", "line 1: 'F1' is kept by the window", SDL_SCANCODE_F1, 0},
     {"clash_in_the_file", "A = Space\nB = Space\n", "line 2: 'Space' already presses A",
      SDL_SCANCODE_SPACE, KEY_A},
     {"clash_with_a_default", "SELECT = Return\n", "line 1: 'Return' already presses START",

@@ -17,13 +17,14 @@ uint32_t Controls::buttonsOf(SDL_Scancode key) const {
     return buttons;
 }
 
-void Controls::handle(const SDL_Event& event) {
-    pads_.handle(event);
+std::string Controls::handle(const SDL_Event& event) {
+    std::string said = pads_.handle(event);
     if (event.type == SDL_KEYUP) swallowed_.reset(event.key.keysym.scancode);
-    if (event.type != SDL_KEYDOWN || event.key.repeat) return;
+    if (event.type != SDL_KEYDOWN || event.key.repeat) return said;
     const uint32_t buttons = buttonsOf(event.key.keysym.scancode);
     for (int i = 0; i < kButtons; ++i)
         if (buttons & (1u << i)) tapRefreshes_[i] = kTapRefreshes;
+    return said;
 }
 
 void Controls::swallow(SDL_Scancode key) {

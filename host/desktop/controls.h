@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 #include "gamepad.h"
 #include "keymap.h"
@@ -17,14 +18,16 @@ namespace desktop {
 class Controls {
 public:
     explicit Controls(KeyMap map) : map_(std::move(map)) {}
-    // Key presses (for short taps) and releases, gamepads coming and going.
-    void handle(const SDL_Event& event);
+    // Key presses (for short taps) and releases, gamepads coming and going. Returns what to tell
+    // the player of a pad that came or went, else "".
+    std::string handle(const SDL_Event& event);
     // The window has taken the key just pressed (Alt+Enter, say): it presses no button until
     // it is let go.
     void swallow(SDL_Scancode key);
     // The buttons to hold during the next refresh, from the keyboard state (indexed by
     // scancode, as SDL_GetKeyboardState gives it) and the gamepads.
     uint32_t sample(const uint8_t* keyboard);
+    const KeyMap& keyMap() const { return map_; }
 
 private:
     // The buttons `key` is bound to.

@@ -85,22 +85,27 @@ Gamepads::~Gamepads() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
-void Gamepads::handle(const SDL_Event& event) {
+std::string Gamepads::handle(const SDL_Event& event) {
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
         SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
-        if (!pad) return;
+        if (!pad) return "";
         const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
         if (pads_.count(id)) {
             SDL_GameControllerClose(pad);  // the same pad announced twice: keep one handle
-            return;
+            return "";
         }
         pads_[id] = pad;
-    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        const char* name = SDL_GameControllerName(pad);
+        return std::string("Gamepad connected: ") + (name ? name : "(no name)");
+    }
+    if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
         const auto it = pads_.find(event.cdevice.which);
-        if (it == pads_.end()) return;
+        if (it == pads_.end()) return "";
         SDL_GameControllerClose(it->second);
         pads_.erase(it);
+        return "Gamepad disconnected";
     }
+    return "";
 }
 
 uint32_t Gamepads::mask() const {

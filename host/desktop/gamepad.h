@@ -36,8 +36,9 @@ public:
     ~Gamepads();
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
-    // Opens and closes pads as they come and go.
-    void handle(const SDL_Event& event);
+    // Opens and closes pads as they come and go. Returns what to tell the player of it:
+    // "Gamepad connected: NAME", "Gamepad disconnected", or "".
+    std::string handle(const SDL_Event& event);
     // The buttons held on all pads together.
     uint32_t mask() const;
 

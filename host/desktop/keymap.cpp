@@ -63,7 +63,8 @@ std::optional<int> buttonOf(const std::string& line) {
 
 bool isWindowKey(SDL_Scancode code) {
     for (const SDL_Scancode kept :
-         {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P, SDL_SCANCODE_F9, SDL_SCANCODE_F11, SDL_SCANCODE_F12})
+         {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P, SDL_SCANCODE_H, SDL_SCANCODE_F1, SDL_SCANCODE_F9,
+          SDL_SCANCODE_F11, SDL_SCANCODE_F12})
         if (code == kept) return true;
     return false;
 }
@@ -120,7 +121,7 @@ KeyMap parseKeyMap(const std::string& text, std::vector<std::string>& faults) {
         for (const SDL_Scancode code : keys) {
             const std::string name = SDL_GetScancodeName(code);
             if (isWindowKey(code))
-                return "'" + name + "' is kept by the window (Escape, P, F9, F11, F12)";
+                return "'" + name + "' is kept by the window (Escape, P, H, F1, F9, F11, F12)";
             const auto taken = pressing.find(code);
             if (taken != pressing.end() && taken->second != *index)
                 return "'" + name + "' already presses " + host::keyNames(1u << taken->second);

@@ -9,7 +9,7 @@
 // Buttons are named as in key scripts (A B SELECT START RIGHT LEFT UP DOWN R L X Y), in any
 // case; key names too. A button the file names gets exactly the keys it lists; the others keep
 // their defaults. A faulty line is skipped and the others still apply; the window's own keys
-// (Escape, P, F9, F11, F12) and a key that already presses another button are refused.
+// (Escape, P, H, F1, F9, F11, F12) and a key that already presses another button are refused.
 #include <SDL_scancode.h>
 
 #include <array>

@@ -18,11 +18,13 @@ constexpr const char* kProgram = "plinthwaveorchid";
 
 constexpr const char* kFixedKeys =
     "Window keys (fixed):\n"
-    "  Escape            quit (so does closing the window)\n"
+    "  Escape            quit (so does closing the window); with the help up, close it\n"
+    "  F1, H             the help: these keys, over the picture\n"
     "  P                 pause or go on\n"
     "  F9                next layout: stacked, side, upper, lower\n"
     "  F11, Alt+Enter    full screen or back\n"
     "  F12               picture of the screens (PNG, at the native size), path on stdout\n"
+    "                    and in a notice in the window\n"
     "Gamepads: D-pad or left stick = D-pad; face buttons by position (right = A, bottom = B,\n"
     "top = X, left = Y); Start = START, Back = SELECT; shoulders or triggers = L, R. Pads may\n"
     "be plugged in and out while playing; SDL_GAMECONTROLLERCONFIG_FILE names extra mappings.\n";

@@ -8,7 +8,9 @@
 #include "canvas.h"
 #include "controls.h"
 #include "display_loss.h"
+#include "help.h"
 #include "modes.h"
+#include "notices.h"
 #include "overlay.h"
 #include "pacer.h"
 #include "picture.h"
@@ -17,6 +19,7 @@
 #include "start_keys.h"
 #include "stop_signals.h"
 #include "text.h"
+#include "title_page.h"
 #include "window.h"
 
 namespace desktop {
@@ -44,6 +47,14 @@ std::string videoDrivers() {
     return drivers;
 }
 
+// `path` with the home folder written as "~".
+std::string shortPath(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    const std::string prefix = home && *home ? std::string(home) + "/" : "";
+    if (prefix.size() > 1 && path.rfind(prefix, 0) == 0) return "~/" + path.substr(prefix.size());
+    return path;
+}
+
 // While paused the loop sleeps until an event comes, or this long, to see a stop signal.
 constexpr int kPausedWaitMs = 50;
 
@@ -68,7 +79,10 @@ public:
           settings_(settings),
           startKeys_(window.sdlWindow()),
           controls_(loadKeyMap()),
-          arrangement_(arrangement) {}
+          hint_(titleHint(controls_.keyMap())),
+          arrangement_(arrangement) {
+        if (replay_) notices_.stand("Replay");
+    }
 
     void run();
 
@@ -81,6 +95,10 @@ private:
     // True for the keys the window keeps for itself; they press no DS button.
     bool frontEndKey(const SDL_KeyboardEvent& key);
     void setPaused(bool paused);
+    // After each refresh: what the overlays and the title show follows the game.
+    void followGame();
+    void post(std::string notice);
+    void setTitle();
     void takePicture();
     void refreshCanvas();
     void present();
@@ -94,6 +112,10 @@ private:
     SettingsFile& settings_;
     StartKeys startKeys_;
     Controls controls_;
+    const std::string hint_;  // the title page's, until the first key
+    Notices notices_;
+    std::string noticeShown_, title_;
+    bool help_ = false, hinting_ = true, onTitlePage_ = false, replayEnded_ = false;
     Pacer pacer_;
     Arrangement arrangement_;  // F9 changes its layout
     Requests requests_;
@@ -117,6 +139,7 @@ void WindowedSession::run() {
         const uint32_t keys = replay_ ? replay_->keysAt(play_.refreshes())
                                       : controls_.sample(SDL_GetKeyboardState(nullptr));
         play_.step(keys);
+        followGame();
         // A failing save is reported when saving starts to fail, not at every try after.
         std::string error;
         const bool failedBefore = play_.recordingFails();
@@ -137,6 +160,37 @@ void WindowedSession::run() {
     settings_.save(settings());
 }
 
+void WindowedSession::followGame() {
+    notices_.tick();
+    if (replay_ && !replayEnded_ && play_.refreshes() >= host::scriptLength(*replay_)) {
+        replayEnded_ = true;
+        notices_.stand("");
+        notices_.post("Replay finished");
+    }
+    const bool title = titlePageShown();
+    if (title != onTitlePage_ || notices_.shown() != noticeShown_) dirty_ = true;
+    onTitlePage_ = title;
+    noticeShown_ = notices_.shown();
+    setTitle();
+}
+
+void WindowedSession::post(std::string notice) {
+    notices_.post(std::move(notice));
+    noticeShown_ = notices_.shown();
+    dirty_ = true;
+}
+
+void WindowedSession::setTitle() {
+    std::string title = kWindowTitle;
+    if (paused_)
+        title += " (paused: P to go on)";
+    else if (onTitlePage_)
+        title += " (" + hint_ + ")";
+    if (title == title_) return;
+    window_.setTitle(title);
+    title_ = title;
+}
+
 Settings WindowedSession::settings() const {
     const Placement place = window_.placement();
     return {arrangement_.layout, arrangement_.gap, place.size, place.position,
@@ -147,11 +201,16 @@ bool WindowedSession::frontEndKey(const SDL_KeyboardEvent& key) {
     const SDL_Keycode sym = key.keysym.sym;
     const bool alt = key.keysym.mod & KMOD_ALT;
     const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-    if (!(sym == SDLK_ESCAPE || sym == SDLK_F9 || sym == SDLK_F11 || sym == SDLK_F12 ||
-          sym == SDLK_p || (enter && alt)))
+    if (!(sym == SDLK_ESCAPE || sym == SDLK_F1 || sym == SDLK_h || sym == SDLK_F9 ||
+          sym == SDLK_F11 || sym == SDLK_F12 || sym == SDLK_p || (enter && alt)))
         return false;
     if (key.repeat) return true;
-    if (sym == SDLK_ESCAPE) quit_ = true;
+    // Escape closes the help first; F1 and H open and close it.
+    if (sym == SDLK_ESCAPE && !help_) quit_ = true;
+    if (sym == SDLK_F1 || sym == SDLK_h || sym == SDLK_ESCAPE) {
+        help_ = (sym != SDLK_ESCAPE) && !help_;
+        dirty_ = true;
+    }
     if (sym == SDLK_F11 || enter) ++requests_.fullscreenToggles;
     if (sym == SDLK_F12) requests_.picture = true;
     if (sym == SDLK_p) setPaused(!paused_);
@@ -193,10 +252,20 @@ void WindowedSession::handle(const SDL_Event& event) {
             quit_ = true;
             return;
         case SDL_KEYDOWN:
-            if (startKeys_.ignore(event) || frontEndKey(event.key)) {
+            if (startKeys_.ignore(event)) {
                 controls_.swallow(event.key.keysym.scancode);
                 return;
             }
+            if (hinting_) dirty_ = true;
+            hinting_ = false;  // the first key: the player has found the keyboard
+            if (frontEndKey(event.key)) {
+                controls_.swallow(event.key.keysym.scancode);
+                return;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            hinting_ = false;
+            dirty_ = true;
             break;
         case SDL_WINDOWEVENT:
             requests_.windowChanged = true;
@@ -212,13 +281,13 @@ void WindowedSession::handle(const SDL_Event& event) {
             startKeys_.ignore(event);
             break;
     }
-    controls_.handle(event);
+    if (std::string said = controls_.handle(event); !said.empty()) post(std::move(said));
 }
 
 void WindowedSession::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    window_.setTitle(paused ? std::string(kWindowTitle) + " (paused: P to go on)" : kWindowTitle);
+    setTitle();
     if (!paused) pacer_.anchor(play_.device().cycles());
     dirty_ = true;
 }
@@ -236,8 +305,10 @@ void WindowedSession::takePicture() {
                                                 options_.screenshotScale, error);
     if (path.empty()) {
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
+        post("No picture: " + error);
         return;
     }
+    post("Picture saved: " + shortPath(path));
     play_.notePicture(path);
     std::printf("%s\n", host::shown(path).c_str());  // a line that cannot steer the terminal
     std::fflush(stdout);
@@ -249,14 +320,16 @@ void WindowedSession::refreshCanvas() {
 }
 
 void WindowedSession::present() {
-    if (paused_) {
-        Canvas dimmed = canvas_;
-        drawPaused(dimmed);
-        window_.show(dimmed);
-    } else {
-        window_.show(canvas_);
-    }
     dirty_ = false;
+    const bool hint = onTitlePage_ && hinting_ && !help_;
+    const std::string& notice = notices_.shown();
+    if (!paused_ && !help_ && !hint && notice.empty()) return window_.show(canvas_);
+    Canvas shown = canvas_;  // the overlays go over a copy: pictures never show them
+    if (paused_) drawPaused(shown);
+    if (help_) drawHelp(shown, helpText(controls_.keyMap()));
+    if (hint) drawNote(shown, hint_, Edge::Bottom);
+    if (!notice.empty()) drawNote(shown, notice, Edge::Top);
+    window_.show(shown);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ start_game() {
 }
 # The window found and focused (a window found early may be replaced as the renderer starts).
 focus_window() {
-    window=$(xdotool search --name '^plinthwaveorchid$' | head -1)
+    window=$(xdotool search --name '^plinthwaveorchid' | head -1)
     [ -n "$window" ] && xdotool windowfocus --sync "$window"
 }
 # ended SECONDS: waits for the game to end; sets rc. False when it is still running.

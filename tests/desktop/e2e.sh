@@ -27,6 +27,20 @@ window_shows() {  # PICTURE: the window's content, scaled down, is that picture
         same_picture "$work/window-small.png" "$1"
 }
 window_differs() { ! window_shows "$1"; }
+# window_region_shows GEOMETRY PICTURE: the window's content, scaled down, is that picture in
+# the region GEOMETRY (WxH+X+Y of the picture).
+window_region_shows() {
+    import -window "$window" "$work/window.png" 2>/dev/null &&
+        convert "$work/window.png" -sample 256x384! -crop "$1" +repage "$work/window-part.png" &&
+        convert "$2" -crop "$1" +repage "$work/picture-part.png" &&
+        same_picture "$work/window-part.png" "$work/picture-part.png"
+}
+# The title page with the hint across its bottom: the rest as PICTURE, the hint's box below.
+shows_hint() { window_region_shows 256x364+0+0 "$1" && window_differs "$1"; }
+# The help over the middle of PICTURE: its top and bottom show, its middle does not.
+shows_help() {
+    window_region_shows 256x60+0+0 "$1" && window_region_shows 256x40+0+344 "$1" && window_differs "$1"
+}
 
 # Both Xvfb and the game run under `timeout`, so that they end even if this script is killed.
 start_xvfb 1280x1024 "$work" 170
@@ -36,18 +50,27 @@ timeout 60 "$runner" --clock 12:34:56 --refreshes 120 --out "$work/ref" >/dev/nu
 timeout 160 "$game" --no-settings --clock 12:34:56 --screenshot-dir "$work/shots" --record "$work/session.keys" \
     >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
+window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
 [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
 
 # The title page, seen in the window: scaled down by the window's whole scale, it is the
-# headless runner's picture.
+# headless runner's picture, but for a one-line hint in a box across the bottom; the title bar
+# carries the same hint. The first key takes the hint away.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 scale=$((WIDTH / 256))
 [ "$scale" -ge 2 ] && [ "$WIDTH" -eq $((256 * scale)) ] && [ "$HEIGHT" -eq $((384 * scale)) ] ||
     fail "window is ${WIDTH}x${HEIGHT}, want 256x384 times a whole scale of at least 2"
-until_true 10 window_shows "$work/ref/refresh-119.png" || fail "the window does not show the title page"
+until_true 10 shows_hint "$work/ref/refresh-119.png" || fail "the window does not show the title page and its hint"
+xdotool getwindowname "$window" | grep -qxF "plinthwaveorchid (Enter: START · F1: keys)" ||
+    fail "the title page's title bar: $(xdotool getwindowname "$window")"
 
 xdotool windowfocus --sync "$window"
+# F1 brings up the help over the middle of the picture (the hint gone: a key was pressed); H
+# takes it away, and the window shows the title page as it is.
+xdotool key F1
+until_true 10 shows_help "$work/ref/refresh-119.png" || fail "F1: no help over the middle of the picture"
+xdotool key h
+until_true 10 window_shows "$work/ref/refresh-119.png" || fail "H: the help and the hint did not go"
 pictures_printed() { grep -c '\.png$' "$work/stdout"; }
 more_pictures_than() { [ "$(pictures_printed)" -gt "$1" ]; }
 picture() {  # presses F12 and waits for one more path on stdout
@@ -116,20 +139,21 @@ xdotool keyup Right
 # P pauses: the title bar says so and the window shows the picture darkened; P again goes on
 # and the window shows the game's picture again.
 still=$(settled_after "$after") || die "F12 printed no path: $(cat "$work/stderr")"
-until_true 5 window_shows "$still" || fail "the window does not show what F12 wrote"
+# Each F12 puts up a notice for two seconds: "Picture saved: PATH" in a box at the top.
+until_true 10 window_shows "$still" || fail "the window does not show what F12 wrote"
 xdotool key p
 until_true 5 sh -c "xdotool getwindowname $window | grep -q paused" || fail "P: no pause shown"
 until_true 5 window_differs "$still" || fail "P: the window is not darkened"
 xdotool key p
 until_true 5 sh -c "xdotool getwindowname $window | grep -qx plinthwaveorchid" ||
     fail "P again: still paused"
-until_true 5 window_shows "$still" || fail "P again: the window does not show the game"
+until_true 10 window_shows "$still" || fail "P again: the window does not show the game"
 
 # A tap steps the robot back left by one cell.
 tap Left
 tapped=$(settled_after "$still") || die "Left: the screens did not change"
 one_step "$still" "$tapped" -1 || fail "a tap of Left"
-until_true 5 window_shows "$tapped" || fail "after the tap the window does not show what F12 wrote"
+until_true 10 window_shows "$tapped" || fail "after the tap the window does not show what F12 wrote"
 
 # F9: side by side; the window takes the new shape, the picture its native size.
 xdotool key F9
@@ -170,18 +194,45 @@ timeout 60 "$runner" --keys "$work/session.keys" --out "$work/runner" >"$work/ru
 cmp -s "$(cat "$work/out")" "$(cat "$work/runner-out")" ||
     fail "headless replay $(cat "$work/out") differs from the runner's $(cat "$work/runner-out")"
 
+# A replay in the window: "Replay" in a box at the top while it runs (the walk is over by
+# refresh 401; the script runs to 900), and once it has ended the window shows the final
+# screens alone (the notice at the end lasts two seconds).
+{ cat "$(dirname "$0")/../data/walk.keys"; echo "end 900"; } >"$work/long-walk.keys"
+mkdir -p "$work/walked"
+timeout 60 "$runner" --keys "$work/long-walk.keys" --out "$work/walked" >/dev/null || die "runner failed"
+walked=$work/walked/refresh-899.png
+timeout 60 "$game" --no-settings --replay "$work/long-walk.keys" >/dev/null 2>"$work/stderr" &
+game_pid=$!
+window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+[ -n "$window" ] || die "replay: no window: $(cat "$work/stderr")"
+# The notice's box: what differs from the final screens lies in the top rows, 6 characters wide.
+replay_notice() {
+    local w h x y
+    import -window "$window" "$work/window.png" 2>/dev/null &&
+        convert "$work/window.png" -sample 256x384! "$work/window-small.png" || return 1
+    read -r w h x y < <(convert "$work/window-small.png" "$walked" -compose difference -composite \
+        -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+')
+    [ "${y:-1}" -eq 0 ] && [ "$h" -le 20 ] && [ "$w" -eq $((6 * 8 + 2 * 5)) ]
+}
+until_true 20 replay_notice || fail "replay: no \"Replay\" notice over the walk's end"
+until_true 30 window_shows "$walked" || fail "replay: the window does not show the final screens alone"
+xdotool windowfocus --sync "$window" key Escape
+until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || die "replay: Escape did not quit"
+wait "$game_pid"
+game_pid=""
+
 # A gamepad mappings file that is a named pipe or a folder does not hold the window up: it opens
 # on the title page with one line on stderr saying why the file is not read, and Escape quits.
 mkfifo "$work/mappings"
 for mappings in "$work/mappings" "$work/shots"; do
-    SDL_GAMECONTROLLERCONFIG_FILE=$mappings timeout 60 "$game" --clock 12:34:56 \
+    SDL_GAMECONTROLLERCONFIG_FILE=$mappings timeout 60 "$game" --no-settings --clock 12:34:56 \
         --screenshot-dir "$work/shots" >/dev/null 2>"$work/stderr" &
     game_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
+    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
     if [ -z "$window" ]; then
         fail "mappings file $mappings: no window: $(cat "$work/stderr")"
     else
-        until_true 10 window_shows "$work/ref/refresh-119.png" ||
+        until_true 10 shows_hint "$work/ref/refresh-119.png" ||
             fail "mappings file $mappings: the window does not show the title page"
         xdotool windowfocus --sync "$window" key Escape
     fi

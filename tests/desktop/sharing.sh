@@ -50,14 +50,14 @@ start() {
     local as=()
     [ "$user" = root ] || [ "$user" = "$(id -un)" ] ||
         as=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
-    on "$name" "${as[@]}" timeout 160 "$game" --clock 12:34:56 "$@" >"$work/$name.out" \
+    on "$name" "${as[@]}" timeout 160 "$game" --no-settings --clock 12:34:56 "$@" >"$work/$name.out" \
         2>"$work/$name.err" &
     game_pids+=($!)
     until_true 20 on "$name" focus || die "$name: no window: $(cat "$work/$name.err")"
 }
 focus() {
     local window
-    window=$(xdotool search --name '^plinthwaveorchid$' | head -1)
+    window=$(xdotool search --name '^plinthwaveorchid' | head -1)
     [ -n "$window" ] && xdotool windowfocus --sync "$window"
 }
 pictures() { grep -c '\.png$' "$work/$1.out"; }

@@ -26,12 +26,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_game ARGS...: the game on the title page of 12:34:56, pictures in $work/home.
+# start_game ARGS...: the game on the title page of 12:34:56, pictures in $work/home, its hint
+# gone.
 start_game() {
     HOME=$work/home timeout 200 "$game" --no-settings --clock 12:34:56 "$@" >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid$' | head -1)
+    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
     [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
+    # The first key takes the title page's hint away: the window shows the screens alone.
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    xdotool key shift
 }
 
 # The window's inside (x y w h on the screen) and the manager's frame (left right top bottom).
