@@ -142,5 +142,19 @@ test('the touch buttons work from the keyboard too', async () => {
   assert.deepEqual(await cell(page, [START_CELL[0] + 1, START_CELL[1]]), robot, 'Right moved the robot');
   const groups = await page.$$eval('[role="group"]', (g) => g.map((e) => e.getAttribute('aria-label')));
   assert.deepEqual(groups, ['D-pad', 'X, Y, A and B: a second D-pad']);
+  // Their edges stand out from the page: a contrast of at least 3 to 1.
+  const contrast = await page.evaluate(() => {
+    const luminance = (css) => {
+      const [r, g, b] = css.match(/\d+/g).slice(0, 3).map((v) => {
+        const c = v / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const edge = luminance(getComputedStyle(document.querySelector('#dpad [aria-label="Up"]')).borderTopColor);
+    const page = luminance(getComputedStyle(document.body).backgroundColor);
+    return (Math.max(edge, page) + 0.05) / (Math.min(edge, page) + 0.05);
+  });
+  assert.ok(contrast >= 3, `the buttons' edges against the page: ${contrast.toFixed(2)} to 1`);
   await page.close();
 });
