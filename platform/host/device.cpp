@@ -35,29 +35,15 @@ constexpr uint16_t kButtonsIdle = 0x007F;
 
 DeviceImpl::DeviceImpl() : stack_(kProgramStack) { reset({}); }
 
-uint32_t DeviceImpl::io(uint32_t addr, int size) const {
-    uint32_t v = 0;
-    std::memcpy(&v, io_ + (addr - regs::kIoBase), size);
-    return v;
-}
-
-void DeviceImpl::setIo(uint32_t addr, uint32_t value, int size) {
-    std::memcpy(io_ + (addr - regs::kIoBase), &value, size);
-}
-
 void DeviceImpl::request(uint32_t irq) { setIo(regs::IF, io(regs::IF, 4) | irq, 4); }
-
-uint64_t DeviceImpl::nextVBlank() const {
-    const uint64_t frameStart = cycle_ - cycle_ % regs::kCyclesPerFrame;
-    const uint64_t vblank = frameStart + uint64_t{regs::kVisibleLines} * regs::kCyclesPerLine;
-    return vblank > cycle_ ? vblank : vblank + regs::kCyclesPerFrame;
-}
 
 void DeviceImpl::reset(ClockTime time) {
     memory_.clear();
     std::memset(io_, 0, sizeof io_);
     setIo(regs::POWCNT1, kPowcntReset, 2);
-    cycle_ = 0;
+    cycle_ = lineStart_ = 0;
+    line_ = 0;
+    hw::charges = {};
     waited_ = 0;
     refreshes_ = 0;
     keys_ = heldKeys_ = 0;
@@ -117,41 +103,43 @@ void DeviceImpl::lineStarts(unsigned line) {
     yieldToHost();
 }
 
-void DeviceImpl::advance(uint64_t cycles, bool waiting) {
+void DeviceImpl::advanceAcrossLines(uint64_t cycles, bool waiting) {
     const uint64_t target = cycle_ + cycles;
-    for (;;) {
-        const uint64_t next = (cycle_ / regs::kCyclesPerLine + 1) * regs::kCyclesPerLine;
-        if (next > target) break;
+    while (target >= lineStart_ + regs::kCyclesPerLine) {
+        const uint64_t next = lineStart_ + regs::kCyclesPerLine;
         // Counted before the line starts: the host may look at the counts there.
         if (waiting) waited_ += next - cycle_;
-        cycle_ = next;
-        lineStarts(line());
+        cycle_ = lineStart_ = next;
+        line_ = line_ + 1 == regs::kLinesPerFrame ? 0 : line_ + 1;
+        lineStarts(line_);
     }
     if (waiting) waited_ += target - cycle_;
     cycle_ = target;
 }
 
-void DeviceImpl::spendAcrossLines(uint32_t cycles) {
-    advance(cycles);
+void DeviceImpl::settle() {
+    takeCharges();
     serviceInterrupts();
+    updateDue();
 }
 
 uint32_t DeviceImpl::read(uint32_t addr, int size) {
     if (addr < regs::kIoBase || addr + size > regs::kIoBase + regs::kIoSize) return 0;
+    takeCharges();
     // A read that repeats the previous access exactly is a polling loop. Nothing it can see
     // changes before the next line starts (the keys and the companion's area change only as a
     // line starts, DMA finishes at once), so the loop's iterations up to there are skipped.
     // The repeated read counts as waiting, its own access included.
-    const bool polling = lastRead_ == addr;
-    if (polling) advance(regs::kCyclesPerLine - cycle_ % regs::kCyclesPerLine, true);
-    advance(cost::kIoAccess, polling);
-    const unsigned ln = line();
+    if (lastRead_ == addr)
+        advance(lineStart_ + regs::kCyclesPerLine - cycle_ + cost::kIoAccess, true);
+    else
+        advance(cost::kIoAccess);
+    const unsigned ln = line_;
     uint16_t dispstat = uint16_t(io(regs::DISPSTAT, 2) & ~regs::DISPSTAT_STATUS);
     // The flag reads 0 on the frame's last line, where the vertical blank ends.
     if (ln >= regs::kVisibleLines && ln < regs::kLinesPerFrame - 1)
         dispstat |= regs::DISPSTAT_IN_VBLANK;
-    if (cycle_ % regs::kCyclesPerLine >= regs::kHblankStartCycle)
-        dispstat |= regs::DISPSTAT_IN_HBLANK;
+    if (cycle_ - lineStart_ >= regs::kHblankStartCycle) dispstat |= regs::DISPSTAT_IN_HBLANK;
     const unsigned matchLine = unsigned(dispstat >> regs::DISPSTAT_VCOUNT_LINE_SHIFT) |
                                ((dispstat & regs::DISPSTAT_VCOUNT_LINE_HIGH) << 1);
     if (ln == matchLine) dispstat |= regs::DISPSTAT_VCOUNT_MATCH;
@@ -161,10 +149,12 @@ uint32_t DeviceImpl::read(uint32_t addr, int size) {
     const uint32_t value = io(addr, size);
     serviceInterrupts();
     lastRead_ = addr;
+    updateDue();
     return value;
 }
 
 void DeviceImpl::write(uint32_t addr, uint32_t value, int size) {
+    takeCharges();
     lastRead_ = 0;
     if (addr < regs::kIoBase || addr + size > regs::kIoBase + regs::kIoSize) return;
     advance(cost::kIoAccess);
@@ -184,6 +174,7 @@ void DeviceImpl::write(uint32_t addr, uint32_t value, int size) {
     }
     afterWrite(addr, size);
     serviceInterrupts();
+    updateDue();
 }
 
 void DeviceImpl::afterWrite(uint32_t addr, int size) {
@@ -231,17 +222,16 @@ void DeviceImpl::runDma() {
     if (cnt & regs::DMA_IRQ) request(regs::IRQ_DMA3);
 }
 
-void DeviceImpl::serviceInterrupts() {
-    if (inIrq_ || irqHandler_ == nullptr) return;
-    const uint32_t pending = io(regs::IE, 4) & io(regs::IF, 4);
-    if (!(io(regs::IME, 2) & regs::IME_ENABLE) || pending == 0) return;
+void DeviceImpl::takeInterrupt() {
     inIrq_ = true;
     irqHandler_();
+    takeCharges();  // the handler's own work
     inIrq_ = false;
     lastRead_ = 0;
 }
 
 void DeviceImpl::waitForVBlank() {
+    takeCharges();
     lastRead_ = 0;
     advance(cost::kBiosCall);
     setIo(regs::IME, regs::IME_ENABLE, 2);
@@ -257,6 +247,7 @@ void DeviceImpl::waitForVBlank() {
     }
     biosFlags_ = biosFlags_ & ~regs::IRQ_VBLANK;
     lastRead_ = 0;
+    updateDue();
 }
 
 void DeviceImpl::programEntry() {
@@ -269,6 +260,7 @@ void DeviceImpl::programEntry() {
         self.advance(regs::kCyclesPerLine - self.cycle_ % regs::kCyclesPerLine, true);
     self.write(regs::POWCNT1, regs::kPowcntAtMain, 2);
     self.entry_();
+    self.takeCharges();
     self.ended_ = true;
 }
 

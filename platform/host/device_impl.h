@@ -2,10 +2,13 @@
 // Inside the host device model: the register file, the scanline clock, interrupts, DMA channel
 // 3, the companion's publishing and the program's coroutine. Private to the model: the front
 // ends reach it through device.h, the program through hw.h.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "compositor.h"
 #include "device.h"
+#include "hw.h"
 #include "memory.h"
 #include "program_stack.h"
 #include "regs.h"
@@ -23,45 +26,108 @@ public:
 
     uint32_t read(uint32_t addr, int size);
     void write(uint32_t addr, uint32_t value, int size);
-    // Inline, as the drawing layer charges its work a pixel at a time.
-    void spend(uint32_t cycles) {
-        lastRead_ = 0;
-        // Interrupt requests change only as a line starts or a register is written: work that
-        // ends within the current line just moves the clock.
-        const uint64_t target = cycle_ + cycles;
-        if (target / regs::kCyclesPerLine == cycle_ / regs::kCyclesPerLine) {
-            cycle_ = target;
-            return;
-        }
-        spendAcrossLines(cycles);
-    }
+    // The program's charges have reached what was due (hw::settleCharges).
+    void settle();
     void waitForVBlank();
-    void setIrqHandler(void (*handler)()) { irqHandler_ = handler; }
+    void setIrqHandler(void (*handler)()) {
+        takeCharges();
+        irqHandler_ = handler;
+        updateDue();
+    }
     volatile uint32_t& biosIrqFlags() { return biosFlags_; }
 
     const Screen& screen(Panel panel) { return compositor_.screen(panel == Panel::Upper); }
     bool changed(Panel panel);
     uint64_t refreshes() const { return refreshes_; }
-    uint64_t cycles() const { return cycle_; }
-    uint64_t workCycles() const { return cycle_ - waited_; }
+    // The clock with the charges the program has made since its last access.
+    uint64_t cycles() const { return cycle_ + hw::charges.pending; }
+    uint64_t workCycles() const { return cycles() - waited_; }
     unsigned line() const {
-        return unsigned((cycle_ / regs::kCyclesPerLine) % regs::kLinesPerFrame);
+        return unsigned((cycles() / regs::kCyclesPerLine) % regs::kLinesPerFrame);
     }
     bool programEnded() const { return ended_; }
     const Memory& memory() const { return memory_; }
 
 private:
-    // The register file by the registers' addresses.
-    uint32_t io(uint32_t addr, int size) const;
-    void setIo(uint32_t addr, uint32_t value, int size);
+    // The register file by the registers' addresses; copies of a size the compiler knows.
+    uint32_t io(uint32_t addr, int size) const {
+        const uint8_t* at = io_ + (addr - regs::kIoBase);
+        if (size == 1) return *at;
+        uint16_t half;
+        uint32_t word;
+        if (size == 2) {
+            std::memcpy(&half, at, 2);
+            return half;
+        }
+        std::memcpy(&word, at, 4);
+        return word;
+    }
+    void setIo(uint32_t addr, uint32_t value, int size) {
+        uint8_t* at = io_ + (addr - regs::kIoBase);
+        const uint16_t half = uint16_t(value);
+        if (size == 1)
+            *at = uint8_t(value);
+        else if (size == 2)
+            std::memcpy(at, &half, 2);
+        else
+            std::memcpy(at, &value, 4);
+    }
     // Raises the interrupt requests `irq` in IF.
     void request(uint32_t irq);
     // The cycle at which the next vertical blank starts (line 192), after now.
-    uint64_t nextVBlank() const;
+    uint64_t nextVBlank() const {
+        unsigned lines =
+            (regs::kVisibleLines + regs::kLinesPerFrame - line_) % regs::kLinesPerFrame;
+        if (lines == 0) lines = regs::kLinesPerFrame;
+        return lineStart_ + uint64_t{lines} * regs::kCyclesPerLine;
+    }
     // Moves the clock, starting each line it reaches; `waiting`: the cycles are the program's
-    // waiting, not its work.
-    void advance(uint64_t cycles, bool waiting = false);
-    void spendAcrossLines(uint32_t cycles);
+    // waiting, not its work. Inline within a line and into a line where nothing happens (all
+    // but the vertical blank's), as most moves are: a polling loop moves a line at a time.
+    void advance(uint64_t cycles, bool waiting = false) {
+        const uint64_t target = cycle_ + cycles;
+        const uint64_t next = lineStart_ + regs::kCyclesPerLine;
+        if (target >= next + regs::kCyclesPerLine ||
+            (target >= next && line_ + 1 == regs::kVisibleLines)) {
+            advanceAcrossLines(cycles, waiting);
+            return;
+        }
+        if (target >= next) {
+            lineStart_ = next;
+            line_ = line_ + 1 == regs::kLinesPerFrame ? 0 : line_ + 1;
+        }
+        cycle_ = target;
+        if (waiting) waited_ += cycles;
+    }
+    void advanceAcrossLines(uint64_t cycles, bool waiting);
+    // An interrupt is requested, enabled and may be taken now.
+    bool interruptToTake() const {
+        return !inIrq_ && irqHandler_ != nullptr && (io(regs::IME, 2) & regs::IME_ENABLE) &&
+               (io(regs::IE, 4) & io(regs::IF, 4));
+    }
+    // Takes the program's charges into the clock: first thing whenever the program calls in.
+    void takeCharges() {
+        const uint64_t charged = hw::charges.pending;
+        if (charged == 0) return;
+        hw::charges.pending = 0;
+        hw::charges.due -= std::min(charged, hw::charges.due);
+        lastRead_ = 0;  // work between two reads: not a polling loop
+        advance(charged);
+    }
+    // How much the program may charge before the model has something to do; set last thing
+    // before the model returns to the program. Interrupt requests change only as line 192
+    // starts or a register is written, so work that ends before then just moves the clock,
+    // unless a request waits to be taken: then each line's start counts, as the model
+    // dispatches interrupts there.
+    void updateDue() {
+        const uint64_t due = interruptToTake() ? lineStart_ + regs::kCyclesPerLine : nextVBlank();
+        hw::charges.due = due - cycle_;
+    }
+    // Calls the program's interrupt handler when an interrupt is to be taken.
+    void serviceInterrupts() {
+        if (interruptToTake()) takeInterrupt();
+    }
+    void takeInterrupt();
     void lineStarts(unsigned line);
     void publishButtons();
     void publishClock();
@@ -69,14 +135,15 @@ private:
     void holdKeys();
     void afterWrite(uint32_t addr, int size);
     void runDma();
-    void serviceInterrupts();
     void yieldToHost();
     static void programEntry();
 
     Memory memory_;
     uint8_t io_[regs::kIoSize] = {};
-    uint64_t cycle_ = 0;
-    uint64_t waited_ = 0;  // of cycle_, the cycles spent waiting
+    uint64_t cycle_ = 0;      // the program's charges not yet taken in aside (hw::charges)
+    uint64_t lineStart_ = 0;  // the cycle the current line started at
+    unsigned line_ = 0;       // VCOUNT
+    uint64_t waited_ = 0;     // of cycle_, the cycles spent waiting
     uint64_t refreshes_ = 0;
     uint32_t keys_ = 0;      // the keys the program sees
     uint32_t heldKeys_ = 0;  // the keys of the current runFrame, seen from its keys line on

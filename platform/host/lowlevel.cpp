@@ -14,7 +14,9 @@ uint32_t read32(uint32_t addr) { return nds::model().read(addr, 4); }
 void write8(uint32_t addr, uint8_t value) { nds::model().write(addr, value, 1); }
 void write16(uint32_t addr, uint16_t value) { nds::model().write(addr, value, 2); }
 void write32(uint32_t addr, uint32_t value) { nds::model().write(addr, value, 4); }
-void spend(uint32_t cycles) { nds::model().spend(cycles); }
+
+Charges charges;
+void settleCharges() { nds::model().settle(); }
 
 uint32_t address(const volatile void* p) {
     const auto a = reinterpret_cast<uintptr_t>(p);

@@ -54,10 +54,26 @@ void write(uint32_t addr, T value) {
     if constexpr (sizeof(T) == 4) write32(addr, value);
 }
 
+// Work charged through spend and not yet taken into the model's clock, and how much may be
+// charged before the model has something to do (an interrupt it may dispatch as a line starts,
+// the next vertical blank). The model takes `pending` in at the program's next register access
+// or BIOS call, or as soon as it reaches `due`; so the clock's totals, the lines the program
+// sees and where interrupts are taken are what charging each cycle at once would give.
+struct Charges {
+    uint64_t pending = 0;
+    uint64_t due = 0;
+};
+extern Charges charges;
+// The model's part when `pending` reaches `due`: it runs the lines and interrupts due.
+void settleCharges();
+
 // Charges `cycles` bus cycles (33.51 MHz) of processor work to the model's clock. The drawing
 // and console code call it for their loops, since their stores go straight to memory and the
-// model would otherwise see them take no time at all.
-void spend(uint32_t cycles);
+// model would otherwise see them take no time at all. Inline: it is charged a pixel at a time.
+inline void spend(uint32_t cycles) {
+    charges.pending += cycles;
+    if (charges.pending >= charges.due) settleCharges();
+}
 // The device address of a pointer. The host model keeps the program's memory below 4 GiB, so
 // this is a checked narrowing; a pointer above that is a fault of the caller.
 uint32_t address(const volatile void* p);

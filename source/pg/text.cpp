@@ -39,7 +39,11 @@ void pgPutChar(u32 x, u32 y, u32 color, u32 bgcolor, u8 ch, s8 drawfg, s8 drawbg
     hw::spend(64 * u32(mag) * mag * cost::kGlyphPixel);
 }
 
-void pgPrint(u32 x, u32 y, u32 color, const char* str) { printOnGrid(x, y, color, str, 8, 31, 1); }
+// Flattened: the grid and pgPutChar are drawn inline with the fixed arguments of text in 8-pixel
+// cells, which the compiler folds into the glyph's loops.
+[[gnu::flatten]] void pgPrint(u32 x, u32 y, u32 color, const char* str) {
+    printOnGrid(x, y, color, str, 8, 31, 1);
+}
 void pgPrint2(u32 x, u32 y, u32 color, const char* str) {
     printOnGrid(x, y, color, str, 16, 15, 2);
 }
