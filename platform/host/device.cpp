@@ -21,12 +21,6 @@ bool overlaps(uint32_t addr, int size, uint32_t reg, int regSize) {
 
 constexpr size_t kProgramStack = 1 << 20;
 constexpr uint16_t kPowcntReset = 0x0000;
-// The companion publishes the clock and its heartbeat this many lines into each vertical blank,
-// once it has read the clock chip.
-constexpr unsigned kCompanionClockLine = regs::kVisibleLines + 25;
-// The line at whose start the keys given to runFrame are seen: where the emulator that judges
-// the cartridge takes in a change of keys.
-constexpr unsigned kKeysLine = regs::kLinesPerFrame - 1;
 // The companion's buttons word: X and Y in bits 0 and 1 (0 = pressed); bits 2..6 read 1 with
 // nothing pressed and the pen up, bit 7 is 0 with the lid open.
 constexpr uint16_t kButtonsIdle = 0x007F;

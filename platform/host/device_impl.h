@@ -81,14 +81,32 @@ private:
         if (lines == 0) lines = regs::kLinesPerFrame;
         return lineStart_ + uint64_t{lines} * regs::kCyclesPerLine;
     }
+    // The companion publishes the clock and its heartbeat this many lines into each vertical
+    // blank, once it has read the clock chip.
+    static constexpr unsigned kCompanionClockLine = regs::kVisibleLines + 25;
+    // The line at whose start the keys given to runFrame are seen: where the emulator that
+    // judges the cartridge takes in a change of keys.
+    static constexpr unsigned kKeysLine = regs::kLinesPerFrame - 1;
+    // Whether the model does something as `line` starts (lineStarts): the vertical blank, the
+    // companion's clock, the keys.
+    static constexpr bool eventAt(unsigned line) {
+        return line == regs::kVisibleLines || line == kCompanionClockLine || line == kKeysLine;
+    }
+    // The cycle at which the next line with an event starts, after now.
+    uint64_t nextEvent() const {
+        const unsigned event = line_ < regs::kVisibleLines   ? regs::kVisibleLines
+                               : line_ < kCompanionClockLine ? kCompanionClockLine
+                               : line_ < kKeysLine           ? kKeysLine
+                                                   : regs::kVisibleLines + regs::kLinesPerFrame;
+        return lineStart_ + uint64_t{event - line_} * regs::kCyclesPerLine;
+    }
     // Moves the clock, starting each line it reaches; `waiting`: the cycles are the program's
-    // waiting, not its work. Inline within a line and into a line where nothing happens (all
-    // but the vertical blank's), as most moves are: a polling loop moves a line at a time.
+    // waiting, not its work. Inline within a line and into a line without an event, as most
+    // moves are: a polling loop moves a line at a time.
     void advance(uint64_t cycles, bool waiting = false) {
         const uint64_t target = cycle_ + cycles;
         const uint64_t next = lineStart_ + regs::kCyclesPerLine;
-        if (target >= next + regs::kCyclesPerLine ||
-            (target >= next && line_ + 1 == regs::kVisibleLines)) {
+        if (target >= next + regs::kCyclesPerLine || (target >= next && eventAt(line_ + 1))) {
             advanceAcrossLines(cycles, waiting);
             return;
         }
@@ -115,12 +133,11 @@ private:
         advance(charged);
     }
     // How much the program may charge before the model has something to do; set last thing
-    // before the model returns to the program. Interrupt requests change only as line 192
-    // starts or a register is written, so work that ends before then just moves the clock,
-    // unless a request waits to be taken: then each line's start counts, as the model
-    // dispatches interrupts there.
+    // before the model returns to the program. Nothing the program can see changes before the
+    // next line with an event, unless an interrupt request waits to be taken: then each line's
+    // start counts, as the model dispatches interrupts there.
     void updateDue() {
-        const uint64_t due = interruptToTake() ? lineStart_ + regs::kCyclesPerLine : nextVBlank();
+        const uint64_t due = interruptToTake() ? lineStart_ + regs::kCyclesPerLine : nextEvent();
         hw::charges.due = due - cycle_;
     }
     // Calls the program's interrupt handler when an interrupt is to be taken.
