@@ -7,6 +7,8 @@
 #   the same for an ordinary user (nobody) when run by root;
 # - a second window recording to the file a running one records to (by another spelling too)
 #   refuses at start; once the first has ended the file may be recorded again;
+# - a node at the settings file's name: the window plays, says the settings cannot be saved,
+#   and leaves the node as it was;
 # - with the disk full (a 64 KiB tmpfs, root only), the failing save is reported once when it
 #   starts to fail and once at the end, however many saves fail between.
 # The waits are bounds that only a hang comes near.
@@ -21,6 +23,8 @@ work=$(mktemp -d)
 chmod 755 "$work"
 . "$(dirname "$0")/../checks.sh"
 xvfb_pids=() game_pids=() mounted=""
+declare -A game_of  # each name's game
+settings_option=(--no-settings)
 cleanup() {
     for pid in "${game_pids[@]}" "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${game_pids[@]}" "${xvfb_pids[@]}"; do wait "$pid" 2>/dev/null; done
@@ -42,18 +46,28 @@ display() {
 }
 on() { DISPLAY=:$(cat "$work/$1.display") "${@:2}"; }
 # start NAME USER ARGS...: the game as USER on display NAME, output in $work/NAME.out and .err;
-# waits for its window and focuses it.
+# waits for its window and focuses it. The settings are neither read nor written (the user's
+# own are not touched) unless a case sets `settings_option` to (). On a machine busy with many X
+# servers a new display now and then refuses its first client; then the display and the game
+# are started once more.
 start() {
-    local name=$1 user=$2
+    local name=$1 user=$2 attempt
     shift 2
-    display "$name"
     local as=()
     [ "$user" = root ] || [ "$user" = "$(id -un)" ] ||
         as=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
-    on "$name" "${as[@]}" timeout 160 "$game" --no-settings --clock 12:34:56 "$@" >"$work/$name.out" \
-        2>"$work/$name.err" &
-    game_pids+=($!)
-    until_true 20 on "$name" focus || die "$name: no window: $(cat "$work/$name.err")"
+    for attempt in 1 2; do
+        display "$name"
+        on "$name" "${as[@]}" timeout 160 "$game" "${settings_option[@]}" --clock 12:34:56 "$@" \
+            >"$work/$name.out" 2>"$work/$name.err" &
+        game_pids+=($!)
+        game_of[$name]=$!
+        until_true 20 on "$name" focus && return
+        grep -q 'no display to open a window on' "$work/$name.err" && [ "$attempt" -eq 1 ] ||
+            break
+        echo "$name: the display refused the game; starting both again"
+    done
+    die "$name: no window: $(cat "$work/$name.err")"
 }
 focus() {
     local window
@@ -64,7 +78,7 @@ pictures() { grep -c '\.png$' "$work/$1.out"; }
 at_least() { [ "$(pictures "$1")" -ge "$2" ]; }
 # quit NAME: Escape, and the game's exit code in rc.
 quit() {
-    local pid=${game_pids[$2]}
+    local pid=${game_of[$1]}
     on "$1" xdotool key Escape
     wait "$pid"
     rc=$?
@@ -91,8 +105,8 @@ for window in one:256x384 two:512x768; do
         [ "$size" = "${window#*:}" ] || fail "${window%%:*}: $path is $size, want ${window#*:}"
     done < <(grep '\.png$' "$work/${window%%:*}.out")
 done
-quit one 0 && [ "$rc" -eq 0 ] || fail "one: exit code $rc"
-quit two 1 && [ "$rc" -eq 0 ] || fail "two: exit code $rc"
+quit one && [ "$rc" -eq 0 ] || fail "one: exit code $rc"
+quit two && [ "$rc" -eq 0 ] || fail "two: exit code $rc"
 
 # F12 where the picture's name is taken by a node: in each folder, the name of every second of
 # the next minute holds a node of the kind the second's number picks.
@@ -101,7 +115,6 @@ $root && kinds+=(device)
 seen() { for f in "$1"/*; do stat -c '%n %F %i %t:%T %s %a' "$f"; done; }
 users=("$(id -un)")
 $root && users+=(nobody)
-n=2
 for user in "${users[@]}"; do
     dir=$work/nodes-$user
     mkdir -p "$dir"
@@ -117,8 +130,7 @@ for user in "${users[@]}"; do
         on "$name" xdotool key F12
         until_true 10 at_least "$name" "$shot" || fail "$name: F12 wrote no picture: $(cat "$work/$name.err")"
     done
-    quit "$name" "$n" && [ "$rc" -eq 0 ] || fail "$name: exit code $rc"
-    n=$((n + 1))
+    quit "$name" && [ "$rc" -eq 0 ] || fail "$name: exit code $rc"
     [ "$(seen "$dir" | grep -v ' regular file ')" = "$before" ] ||
         fail "$name: a node changed: $(diff <(echo "$before") <(seen "$dir" | grep -v ' regular file '))"
     while read -r path; do
@@ -140,13 +152,28 @@ for spelling in "$work/rec/session.keys" "$work/rec/./session.keys" "$work/rec-l
     grep -qF "is being written by another running instance" "$work/second.err" ||
         fail "second window, --record $spelling: stderr does not say: $(cat "$work/second.err")"
 done
-quit first "$n" && [ "$rc" -eq 0 ] || fail "first: exit code $rc"
-n=$((n + 1))
+quit first && [ "$rc" -eq 0 ] || fail "first: exit code $rc"
 grep -q '^end [0-9]' "$work/rec/session.keys" || fail "first: the recording is not complete"
 [ "$(ls -A "$work/rec")" = "$(printf 'session.keys\nshots')" ] || fail "left over: $(ls -A "$work/rec")"
 start again "$(id -un)" --record "$work/rec/session.keys" --screenshot-dir "$work/rec/shots"
-quit again "$n" && [ "$rc" -eq 0 ] || fail "again: exit code $rc: $(cat "$work/again.err")"
-n=$((n + 1))
+quit again && [ "$rc" -eq 0 ] || fail "again: exit code $rc: $(cat "$work/again.err")"
+
+# The window's settings file as a node: the settings are not saved over it, and it is left.
+settings_option=()
+for kind in "${kinds[@]}"; do
+    export XDG_CONFIG_HOME=$work/config-$kind
+    mkdir -p "$XDG_CONFIG_HOME/plinthwaveorchid"
+    settings=$XDG_CONFIG_HOME/plinthwaveorchid/settings.conf
+    make_node "$settings" "$kind"
+    before=$(seen "$XDG_CONFIG_HOME/plinthwaveorchid")
+    start "settings-$kind" "$(id -un)" --screenshot-dir "$work/rec/shots"
+    quit "settings-$kind" && [ "$rc" -eq 0 ] || fail "settings at a $kind: exit code $rc"
+    grep -qF "the settings cannot be saved: cannot write '$settings': it is a" "$work/settings-$kind.err" ||
+        fail "settings at a $kind: stderr does not say: $(cat "$work/settings-$kind.err")"
+    [ "$(seen "$XDG_CONFIG_HOME/plinthwaveorchid")" = "$before" ] || fail "settings at a $kind: changed"
+    unset XDG_CONFIG_HOME
+done
+settings_option=(--no-settings)
 
 # A full disk: the failing save reported when it starts to fail and at the end.
 if $root && mkdir -p "$work/full" && mount -t tmpfs -o size=64k tmpfs "$work/full"; then
@@ -160,7 +187,7 @@ if $root && mkdir -p "$work/full" && mount -t tmpfs -o size=64k tmpfs "$work/ful
         on full xdotool key --delay 0 Right
         sleep 0.5
     done
-    quit full "$n"
+    quit full
     [ "$rc" -eq 1 ] || fail "full disk: exit code $rc, want 1"
     [ "$(grep -c 'No space left' "$work/full.err")" -eq 2 ] ||
         fail "full disk: want the message twice: $(cat "$work/full.err")"
