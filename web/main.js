@@ -610,7 +610,10 @@ function showKeys() {
 // The line under the screens that says what to press, on a device with a keyboard.
 function showHint(keyboardSeen) {
   const hint = $('hint');
-  if (keyboardSeen) hint.hidden = false;
+  if (keyboardSeen && hint.hidden) {
+    hint.hidden = false;
+    if (game) layout();  // one more line under the screens
+  }
   const arrows = ['UP', 'DOWN', 'LEFT', 'RIGHT'].every((b) => keyMap[b].includes(DEFAULT_KEYS[b][0]));
   const move = arrows ? 'arrows move'
                       : `${['UP', 'LEFT', 'DOWN', 'RIGHT'].map((b) => keyName(keyMap[b][0])).join(' ')} move`;

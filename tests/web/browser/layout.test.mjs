@@ -92,6 +92,14 @@ for (const view of VIEWS) {
     const top = Math.min(...m.content.map((b) => b.top));
     const bottom = m.view.height - Math.max(...m.content.map((b) => b.bottom));
     assert.ok(Math.abs(top - bottom) <= 1, `centred up and down: ${top} above, ${bottom} below`);
+    if (view.touch) {
+      // A keyboard on a touch screen brings the line of keys under the screens: still room.
+      await page.keyboard.press('KeyQ');
+      const shown = await page.$eval('#hint', (e) => !e.hidden);
+      const after = await measure(page);
+      assert.ok(shown && !after.overflow && Number.isInteger(after.scaleX),
+                `with the keys' line: ${after.scaleX} device pixels, overflow ${after.overflow}`);
+    }
     assert.deepEqual(page.errors, []);
     if (SHOTS) {
       mkdirSync(SHOTS, { recursive: true });
