@@ -4,9 +4,9 @@
 #ifndef PLATFORM_ADDRESS_MAP_H
 #define PLATFORM_ADDRESS_MAP_H
 
-#define NDS_MAIN_RAM 0x02000000 /* 4 MiB */
+#define NDS_MAIN_RAM 0x02000000        /* 4 MiB */
 #define NDS_MAIN_RAM_MIRROR 0x02400000 /* the same 4 MiB again, uncached */
-#define NDS_IPC_BASE 0x027FF000 /* the area the ARM7 companion publishes into */
+#define NDS_IPC_BASE 0x027FF000        /* the area the ARM7 companion publishes into */
 #define NDS_IPC_HEARTBEAT (NDS_IPC_BASE + 0x10)
 
 #define NDS_IO_BASE 0x04000000
