@@ -3,6 +3,7 @@
 // file on disk is at every refresh a whole recording of it up to a recent moment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,24 +52,38 @@ TEST(DesktopRecord, RecordedSpansGiveBackEveryRefreshsKeys) {
 }
 
 // Overlapping lines hold the keys of all of them; the answer is the same whether refreshes are
-// asked in order, as a replay does, or at random.
+// asked in order, as a replay does, or at random; so it is for lines one after the other with
+// gaps between, as a recording holds them (answered from the lines themselves), and for lines
+// out of order or touching.
 TEST(DesktopRecord, KeysAtGivesTheKeysOfEveryLineCoveringARefresh) {
-    std::mt19937 random(3);
-    host::KeyScript script;
-    std::vector<uint32_t> expected(400);
-    for (int i = 0; i < 60; ++i) {
-        const uint64_t first = random() % 380, last = first + random() % 20;
-        const uint32_t keys = 1u << random() % 12;
-        script.add({first, last, keys});
-        for (uint64_t r = first; r <= last; ++r) expected[r] |= keys;
+    enum Layout { Overlapping, InOrder, Shuffled };
+    for (const Layout layout : {Overlapping, InOrder, Shuffled}) {
+        SCOPED_TRACE(layout);
+        std::mt19937 random(3);
+        std::vector<host::KeySpan> lines;
+        for (uint64_t at = 1 + random() % 5; lines.size() < 60;) {
+            const uint64_t first = layout == Overlapping ? random() % 380 : at;
+            const uint64_t last = first + random() % (layout == Overlapping ? 20 : 4);
+            lines.push_back({first, last, 1u << random() % 12});
+            at = last + 1 + random() % 3;  // in order: a gap of 0 to 2 refreshes
+        }
+        if (layout == Shuffled) std::shuffle(lines.begin(), lines.end(), random);
+        host::KeyScript script;
+        std::vector<uint32_t> expected(400);
+        for (const host::KeySpan& line : lines) {
+            script.add(line);
+            for (uint64_t r = line.first; r <= line.last; ++r) expected[r] |= line.keys;
+        }
+        for (size_t r = 0; r < expected.size(); ++r) ASSERT_EQ(script.keysAt(r), expected[r]) << r;
+        for (int i = 0; i < 1000; ++i) {
+            const size_t r = random() % expected.size();
+            ASSERT_EQ(script.keysAt(r), expected[r]) << r;
+        }
+        script.add({390, 399, KEY_START});
+        EXPECT_EQ(script.keysAt(395) & KEY_START, uint32_t(KEY_START))
+            << "a line added later counts";
+        EXPECT_EQ(script.keysAt(0), expected[0]);
     }
-    for (size_t r = 0; r < expected.size(); ++r) ASSERT_EQ(script.keysAt(r), expected[r]) << r;
-    for (int i = 0; i < 1000; ++i) {
-        const size_t r = random() % expected.size();
-        ASSERT_EQ(script.keysAt(r), expected[r]) << r;
-    }
-    script.add({390, 399, KEY_START});
-    EXPECT_EQ(script.keysAt(395) & KEY_START, uint32_t(KEY_START)) << "a line added later counts";
 }
 
 TEST(DesktopRecord, ASessionWritesAScriptOfItsKeysAndClock) {

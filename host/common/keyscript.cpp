@@ -46,17 +46,29 @@ std::optional<nds::ClockTime> parseClock(const std::string& text) {
 
 void KeyScript::add(const KeySpan& span) {
     spans_.push_back(span);
-    changes_.clear();
+    lookup_ = Lookup::Unknown;
 }
 
 void KeyScript::record(uint64_t refresh, uint32_t keys) {
     if (keys == 0) return;
-    changes_.clear();
+    lookup_ = Lookup::Unknown;
     if (!spans_.empty() && spans_.back().last + 1 == refresh && spans_.back().keys == keys) {
         spans_.back().last = refresh;
         return;
     }
     spans_.push_back({refresh, refresh, keys});
+}
+
+void KeyScript::prepareLookup() const {
+    current_ = 0;
+    changes_.clear();
+    changes_.shrink_to_fit();
+    const bool inOrder =
+        std::adjacent_find(spans_.begin(), spans_.end(), [](const KeySpan& a, const KeySpan& b) {
+            return b.first <= a.last;
+        }) == spans_.end();
+    lookup_ = inOrder ? Lookup::Lines : Lookup::Changes;
+    if (!inOrder) workOutChanges();
 }
 
 void KeyScript::workOutChanges() const {
@@ -90,11 +102,22 @@ void KeyScript::workOutChanges() const {
         else
             changes_.push_back({at, keys});
     }
-    current_ = 0;
 }
 
 uint32_t KeyScript::keysAt(uint64_t refresh) const {
-    if (changes_.empty()) workOutChanges();
+    if (lookup_ == Lookup::Unknown) prepareLookup();
+    if (lookup_ == Lookup::Lines) {
+        if (spans_.empty() || refresh < spans_.front().first) return 0;
+        if (spans_[current_].first > refresh) {  // asked out of order: look it up
+            const auto after =
+                std::upper_bound(spans_.begin(), spans_.end(), refresh,
+                                 [](uint64_t r, const KeySpan& s) { return r < s.first; });
+            current_ = size_t(after - spans_.begin()) - 1;
+        }
+        while (current_ + 1 < spans_.size() && spans_[current_ + 1].first <= refresh) ++current_;
+        const KeySpan& line = spans_[current_];
+        return refresh <= line.last ? line.keys : 0;
+    }
     if (changes_[current_].from > refresh) {  // asked out of order: look it up
         const auto after = std::upper_bound(changes_.begin(), changes_.end(), refresh,
                                             [](uint64_t r, const Change& c) { return r < c.from; });

@@ -50,11 +50,16 @@ private:
         uint64_t from;  // these keys are held from this refresh to the next change
         uint32_t keys;
     };
+    // How keysAt answers: from the lines themselves when each starts after the one before it
+    // ends, as in a recording, so nothing more is kept; else from the changes of keys.
+    enum class Lookup { Unknown, Lines, Changes };
+    void prepareLookup() const;
     void workOutChanges() const;
 
     std::vector<KeySpan> spans_;
-    mutable std::vector<Change> changes_;  // starts with {0, keys at 0}; empty when out of date
-    mutable size_t current_ = 0;           // the change the last answer came from
+    mutable Lookup lookup_ = Lookup::Unknown;
+    mutable std::vector<Change> changes_;  // starts with {0, keys at 0}
+    mutable size_t current_ = 0;           // the line or change the last answer came from
 };
 
 // Parses a script; on a fault returns nothing and sets `error` to a message naming the line.
