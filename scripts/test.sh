@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, checks the tree's format, builds the host programs, the cartridge
-# image and the sanitizer build with warnings as errors, checks that setup.sh installs
-# everything the builds and tests use, and runs the whole test suite under CTest: unit and
-# end-to-end tests, the checks of the cartridge in the emulator, the web build against the
-# native one, and the same suite once more built with the sanitizers.
+# image, the sanitizer build and the programs as the release builds them (whose stronger
+# optimisation warns of what the others do not see) with warnings as errors, checks that
+# setup.sh installs everything the builds and tests use, and runs the whole test suite under
+# CTest: unit and end-to-end tests, the checks of the cartridge in the emulator, the web build
+# against the native one, and the same suite once more built with the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -12,6 +13,9 @@ for preset in host cartridge asan; do
     cmake --preset "$preset" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
     cmake --build --preset "$preset"
 done
+cmake --preset host -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build-release
 scripts/check-packages.py build build-cart build-asan
 scripts/check-packages.py --play build
 # The sanitizer build of the whole suite (ASan + UBSan), then the plain one with the emulator.

@@ -49,7 +49,7 @@ std::optional<Settings> parseSettings(const std::string& text, std::string& erro
             const std::string name = host::trim(line.substr(0, eq));
             const std::string value = host::trim(line.substr(eq + 1));
             if (!named.insert(name).second) return "a second line for " + host::shown(name);
-            const std::string bad = "'" + host::shown(value) + "' is not a " + host::shown(name);
+            const std::string bad = host::quoted(value) + " is not a " + host::shown(name);
             if (name == "layout") {
                 s.layout = parseLayout(value);
                 return s.layout ? "" : bad;
@@ -101,7 +101,7 @@ Settings SettingsFile::load() {
     std::optional<Settings> settings;
     if (error.empty()) {
         settings = parseSettings(file.text, error);
-        if (!settings) error = "'" + host::shown(path_) + "': " + error;
+        if (!settings) error = host::quoted(path_) + ": " + error;
     }
     if (!settings) {
         std::fprintf(stderr, "plinthwaveorchid: the settings file %s; using the default settings\n",

@@ -60,8 +60,8 @@ std::optional<FileClaim> FileClaim::take(const std::string& path, std::string& e
             return std::nullopt;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            error = "'" + shown(path) + "' is being written by another running instance" +
-                    holderOf(fd) + "; give another file";
+            error = quoted(path) + " is being written by another running instance" + holderOf(fd) +
+                    "; give another file";
             close(fd);
             return std::nullopt;
         }
