@@ -44,6 +44,18 @@ void BM_CopyBound(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyBound);
 
+// A plain copy of the bytes both screens hold (2 x 256 x 192 pixels of 2 bytes), once for each
+// refresh of the headless walk in docs/performance.md: the floor the runner's time is held
+// against, run as a whole process beside it.
+void BM_CopyScreens(benchmark::State& state) {
+    std::vector<uint8_t> src(2 * 256 * 192 * 2, 1), dst(src.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyScreens)->Iterations(300'100);
+
 }  // namespace
 
 BENCHMARK_MAIN();

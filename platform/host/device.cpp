@@ -1,5 +1,6 @@
 #include "device.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,12 +101,17 @@ void DeviceImpl::lineStarts(unsigned line) {
 void DeviceImpl::advanceAcrossLines(uint64_t cycles, bool waiting) {
     const uint64_t target = cycle_ + cycles;
     while (target >= lineStart_ + regs::kCyclesPerLine) {
-        const uint64_t next = lineStart_ + regs::kCyclesPerLine;
+        // Straight to the next line with an event, or to the target's line if that comes first:
+        // nothing happens as the lines between start.
+        const uint64_t event = nextEvent();
+        const uint64_t next =
+            std::min(event, target - (target - lineStart_) % regs::kCyclesPerLine);
         // Counted before the line starts: the host may look at the counts there.
         if (waiting) waited_ += next - cycle_;
+        line_ =
+            unsigned((line_ + (next - lineStart_) / regs::kCyclesPerLine) % regs::kLinesPerFrame);
         cycle_ = lineStart_ = next;
-        line_ = line_ + 1 == regs::kLinesPerFrame ? 0 : line_ + 1;
-        lineStarts(line_);
+        if (next == event) lineStarts(line_);
     }
     if (waiting) waited_ += target - cycle_;
     cycle_ = target;
