@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "play.h"
 #include "recording.h"
 #include "scratch_dir.h"
+#include "stop_signals.h"
 #include "test_game_support.h"
 
 namespace {
@@ -186,6 +188,41 @@ TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
         ASSERT_FALSE(f12.empty()) << p.name;
         EXPECT_EQ(readFile(dir + "/replayed/refresh-" + n + ".png"), f12) << p.name;
     }
+}
+
+// A stop signal that comes once it is caught but before the first refresh still ends the
+// session with a whole recording: one refresh long, with its end line, which the runner
+// replays. The session runs in a process of its own, which the signal then ends.
+TEST(DesktopRecord, AStopBeforeTheFirstRefreshLeavesARecordingWithItsEnd) {
+    const ScratchDir scratch;
+    const std::string path = scratch / "stopped.keys";
+    host::KeyScript replay;
+    replay.clock = nds::ClockTime{12, 34, 56};
+    replay.end = 100000;
+    EXPECT_EXIT(
+        {
+            gametest::resetToLoad(*replay.clock);
+            desktop::Play play(*replay.clock, path, false);
+            host::catchStopSignals();
+            std::raise(SIGTERM);
+            std::string error;
+            const auto none = [](const std::string&, const nds::Screen&, const nds::Screen&,
+                                 std::string&) { return true; };
+            if (play.playScript(replay, *replay.end, {}, "", none, error) && play.finish(error))
+                host::endIfStopped();
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::_Exit(1);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+    const std::string text = readFile(path);
+    std::string error;
+    const auto script = host::parseKeyScript(text, error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_TRUE(script->end) << "no end line: " << text;
+    EXPECT_EQ(*script->end, 1u);
+    const std::string command = std::string(HEADLESS_BINARY) + " --keys '" + path + "' --out '" +
+                                scratch.path().string() + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << text;
 }
 
 // At every refresh the file is a recording that parses, ends with its end line and gives the

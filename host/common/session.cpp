@@ -39,12 +39,16 @@ void Session::step(uint32_t keys) {
 
 bool Session::playScript(const KeyScript& script, uint64_t end, const std::set<uint64_t>& shots,
                          const std::string& dir, const PictureWriter& write, std::string& error) {
-    while (refreshes_ < end && !stopSignal()) {
+    while (refreshes_ < end) {
         step(script.keysAt(refreshes_));
-        if (!shots.count(refreshes_ - 1)) continue;
-        const std::string path = picturePath(dir, refreshes_ - 1);
-        if (!write(path, device_.upper(), device_.lower(), error)) return false;
-        std::printf("%s\n", shown(path).c_str());  // a line that cannot steer the terminal
+        if (shots.count(refreshes_ - 1)) {
+            const std::string path = picturePath(dir, refreshes_ - 1);
+            if (!write(path, device_.upper(), device_.lower(), error)) return false;
+            std::printf("%s\n", shown(path).c_str());  // a line that cannot steer the terminal
+        }
+        // Asked after the refresh, so that a stop that came before the first one still leaves
+        // a session of one refresh: its recording has an end line.
+        if (stopSignal()) break;
     }
     return true;
 }

@@ -55,7 +55,8 @@ public:
     // Plays `script`'s keys until `end` refreshes have run. After each refresh named in `shots`
     // it writes the screens with `write` to picturePath(dir, refresh) and prints that path on
     // stdout, control bytes as \xNN. Returns false and sets `error` when a picture cannot be
-    // written. A stop signal caught (see stop_signals.h) ends it early, before the next refresh.
+    // written. A stop signal caught (see stop_signals.h) ends it early, after the refresh under
+    // way (the first one, when it came before that).
     bool playScript(const KeyScript& script, uint64_t end, const std::set<uint64_t>& shots,
                     const std::string& dir, const PictureWriter& write, std::string& error);
 
