@@ -134,9 +134,12 @@ mkdir -p "$work/stopped"
 "${no_display[@]}" "$game" --headless --replay "$work/walk.keys" --long-run --refreshes "$long" \
     --screenshot-dir "$work/elsewhere" --record "$work/stopped/session.keys" >/dev/null 2>&1 &
 replay_pid=$!
-catches_term() {  # the process has its SIGTERM handler in place (bit 15 of SigCgt)
+# The game has its SIGTERM handler in place (bit 15 of SigCgt). The process is asked to be the
+# game first: until its exec, the shell's child that starts it has the shell's own handler.
+catches_term() {
     local mask
-    mask=$(awk '/^SigCgt/ {print $2}' "/proc/$replay_pid/status" 2>/dev/null) &&
+    [ "/proc/$replay_pid/exe" -ef "$game" ] &&
+        mask=$(awk '/^SigCgt/ {print $2}' "/proc/$replay_pid/status" 2>/dev/null) &&
         [ $((16#${mask:-0} & 0x4000)) -ne 0 ]
 }
 until_true 20 catches_term || fail "a headless replay: no SIGTERM handler seen"
