@@ -186,17 +186,14 @@ TEST(FileWrites, AReplacedFileKeepsItsPermissionsAndOwner) {
     EXPECT_EQ(contents(path), "new");
 }
 
-// The number of a process that has ended.
-pid_t endedProcess() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
+// A process number that no process has, as that of one that has ended, and none can take while
+// the test runs: numbers are given out below pid_max, which is at most 2^22. (An ended child's
+// number can be given to a new process at once on a busy machine with a low pid_max.)
+constexpr pid_t kNoProcess = pid_t{1} << 22;
 
 TEST(FileWrites, TemporaryFilesOfEndedProcessesAreRemovedAtTheNextWrite) {
     const Folder folder;
-    const std::string ended = std::to_string(endedProcess());
+    const std::string ended = std::to_string(kNoProcess);
     const std::string running = std::to_string(getppid());
     const std::string gone[] = {".session.keys.tmp-" + ended + "-0", ".x.png.tmp-" + ended + "-12"};
     const std::string kept[] = {
