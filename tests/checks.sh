@@ -39,11 +39,13 @@ stop() {  # PID-VARIABLE...: ends those processes, in the order given, and empti
 # start_xvfb WIDTHxHEIGHT DIR [SECONDS]: a private X server on a display number Xvfb picks
 # itself and writes to fd 3 (-displayfd), so no number is guessed; under `timeout` (600 s unless
 # SECONDS says otherwise) so that it ends even if the script is killed, and `stop xvfb_pid`
-# ends it. Sets DISPLAY for X11 alone and xvfb_pid (timeout's, which passes a kill on).
+# ends it. Sets DISPLAY for X11 alone and xvfb_pid (timeout's, which passes a kill on). The
+# server does not reset when its last client leaves (-noreset): a client that connects during a
+# reset is refused, as the game was when xdotool, looking for its window, left just before.
 start_xvfb() {
     rm -f "$2/xvfb-display"
-    timeout "${3:-600}" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$2/xvfb-display" \
-        2>"$2/xvfb.log" &
+    timeout "${3:-600}" Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset \
+        3>"$2/xvfb-display" 2>"$2/xvfb.log" &
     xvfb_pid=$!
     until_true 10 test -s "$2/xvfb-display" || die "Xvfb did not start: $(cat "$2/xvfb.log")"
     export DISPLAY=:$(cat "$2/xvfb-display")

@@ -37,37 +37,30 @@ root=false
 [ "$(id -u)" -eq 0 ] && root=true
 
 # display NAME: a new Xvfb display (Xvfb picks its number and writes it to fd 3) for at most
-# 170 s; its number goes to $work/NAME.display.
+# 170 s; its number goes to $work/NAME.display. It does not reset when its last client leaves,
+# which would refuse a client that connects meanwhile (see start_xvfb).
 display() {
-    timeout 170 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$1.display" \
-        2>"$work/$1.xvfb.log" &
+    timeout 170 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$work/$1.display" 2>"$work/$1.xvfb.log" &
     xvfb_pids+=($!)
     until_true 10 test -s "$work/$1.display" || die "Xvfb did not start: $(cat "$work/$1.xvfb.log")"
 }
 on() { DISPLAY=:$(cat "$work/$1.display") "${@:2}"; }
 # start NAME USER ARGS...: the game as USER on display NAME, output in $work/NAME.out and .err;
 # waits for its window and focuses it. The settings are neither read nor written (the user's
-# own are not touched) unless a case sets `settings_option` to (). On a machine busy with many X
-# servers a new display now and then refuses its first client; then the display and the game
-# are started once more.
+# own are not touched) unless a case sets `settings_option` to ().
 start() {
-    local name=$1 user=$2 attempt
+    local name=$1 user=$2
     shift 2
     local as=()
     [ "$user" = root ] || [ "$user" = "$(id -un)" ] ||
         as=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
-    for attempt in 1 2; do
-        display "$name"
-        on "$name" "${as[@]}" timeout 160 "$game" "${settings_option[@]}" --clock 12:34:56 "$@" \
-            >"$work/$name.out" 2>"$work/$name.err" &
-        game_pids+=($!)
-        game_of[$name]=$!
-        until_true 20 on "$name" focus && return
-        grep -q 'no display to open a window on' "$work/$name.err" && [ "$attempt" -eq 1 ] ||
-            break
-        echo "$name: the display refused the game; starting both again"
-    done
-    die "$name: no window: $(cat "$work/$name.err")"
+    display "$name"
+    on "$name" "${as[@]}" timeout 160 "$game" "${settings_option[@]}" --clock 12:34:56 "$@" \
+        >"$work/$name.out" 2>"$work/$name.err" &
+    game_pids+=($!)
+    game_of[$name]=$!
+    until_true 20 on "$name" focus || die "$name: no window: $(cat "$work/$name.err")"
 }
 focus() {
     local window
