@@ -97,7 +97,9 @@ set(kept_files ${site_files} ${PWO_SITE}/plinthwaveorchid.js ${PWO_SITE}/plinthw
 add_custom_command(OUTPUT ${PWO_SITE}/sw.js
     COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js -DOUTPUT=${PWO_SITE}/sw.js
             "-DFILES=${kept_files}" -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
-    DEPENDS plinthwaveorchid ${kept_files} ${CMAKE_SOURCE_DIR}/web/sw.js
+    # The module's two files come from linking the target (ninja knows only the script as its
+    # output), so the target stands for both.
+    DEPENDS plinthwaveorchid ${site_files} ${CMAKE_SOURCE_DIR}/web/sw.js
             ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
     COMMENT "Writing the service worker"
     VERBATIM)
