@@ -25,10 +25,10 @@ CASES = [
 ]
 
 source = sys.argv[1]
-spec = importlib.util.spec_from_file_location(
+located = importlib.util.spec_from_file_location(
     "check_packages", os.path.join(source, "scripts", "check-packages.py"))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+check = importlib.util.module_from_spec(located)
+located.loader.exec_module(check)
 failed = 0
 scratch = tempfile.TemporaryDirectory()
 for i, (code, want) in enumerate(CASES):
