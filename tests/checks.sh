@@ -9,6 +9,14 @@ die() {  # MESSAGE: a failure after which nothing more can be checked
     echo "FAIL: $*"
     exit 1
 }
+# need_tools NAME TOOL...: stops the script NAME, saying which, when a tool it runs is missing.
+need_tools() {
+    local name=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$name: $tool is missing"; exit 1; }
+    done
+}
 # until_true SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds or time runs out.
 until_true() {
     local end=$((SECONDS + $1))

@@ -14,11 +14,9 @@ build=${1:?usage: duress.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 game=$build/host/desktop/plinthwaveorchid
 runner=$build/plinthwaveorchid-headless
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "duress: $tool is missing"; exit 1; }
-done
 work=$(mktemp -d)
 . "$here/../checks.sh"
+need_tools duress Xvfb xdotool
 xvfb_pid="" game_pid=""
 stop_game() {
     if [ -n "$game_pid" ]; then

@@ -10,9 +10,7 @@ build=${1:?usage: e2e.sh BUILD_DIR}
 . "$(dirname "$0")/../checks.sh"
 game=$build/host/desktop/plinthwaveorchid
 runner=$build/plinthwaveorchid-headless
-for tool in Xvfb xdotool import compare convert; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; exit 1; }
-done
+need_tools e2e Xvfb xdotool import compare convert
 
 work=$(mktemp -d)
 xvfb_pid="" game_pid=""

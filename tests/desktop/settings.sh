@@ -13,9 +13,7 @@ build=${1:?usage: settings.sh BUILD_DIR}
 . "$(dirname "$0")/display.sh"
 game=$build/host/desktop/plinthwaveorchid
 runner=$build/plinthwaveorchid-headless
-for tool in Xvfb openbox xdotool xwininfo xprop import compare convert identify; do
-    command -v "$tool" >/dev/null || { echo "settings: $tool is missing"; exit 1; }
-done
+need_tools settings Xvfb openbox xdotool xwininfo xprop import compare convert identify
 
 work=$(mktemp -d)
 mounted=""
@@ -153,11 +151,12 @@ fi
 xdotool keydown Escape
 start_game "$work/config" --no-settings
 focus
-sleep 2  # the key repeat starts after 660 ms and then runs at 25 a second
-kill -0 "$game_pid" 2>/dev/null || fail "Escape held before the start quit the game"
+sleep 2  # time for the X server's key repeat (after 660 ms, then 25 a second) to send more
+# The game takes events in order, so once F12's picture is written it has taken every Escape
+# before it, whatever the machine's load.
+picture && kill -0 "$game_pid" 2>/dev/null || fail "Escape held before the start quit the game"
 xdotool keyup Escape
-sleep 0.5
-kill -0 "$game_pid" 2>/dev/null || fail "Escape let go quit the game"
+picture && kill -0 "$game_pid" 2>/dev/null || fail "Escape let go quit the game"
 if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then quit_game; fi
 # Enter held down while the game starts: START is not pressed until Enter is let go and pressed.
 xdotool keydown Return

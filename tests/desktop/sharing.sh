@@ -16,12 +16,10 @@
 set -u
 build=${1:?usage: sharing.sh BUILD_DIR}
 game=$build/host/desktop/plinthwaveorchid
-for tool in Xvfb xdotool identify; do
-    command -v "$tool" >/dev/null || { echo "sharing: $tool is missing"; exit 1; }
-done
 work=$(mktemp -d)
 chmod 755 "$work"
 . "$(dirname "$0")/../checks.sh"
+need_tools sharing Xvfb xdotool identify
 xvfb_pids=() game_pids=() mounted=""
 declare -A game_of  # each name's game
 settings_option=(--no-settings)

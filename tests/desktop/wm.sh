@@ -15,9 +15,7 @@ build=${1:?usage: wm.sh BUILD_DIR}
 . "$(dirname "$0")/display.sh"
 game=$build/host/desktop/plinthwaveorchid
 runner=$build/plinthwaveorchid-headless
-for tool in Xvfb openbox xdotool xwininfo xprop import compare convert identify; do
-    command -v "$tool" >/dev/null || { echo "wm: $tool is missing"; exit 1; }
-done
+need_tools wm Xvfb openbox xdotool xwininfo xprop import compare convert identify
 
 work=$(mktemp -d)
 cleanup() {

@@ -7,9 +7,7 @@ set -u
 build=${1:?usage: window-class.sh BUILD_DIR DESKTOP_FILE}
 entry=${2:?usage: window-class.sh BUILD_DIR DESKTOP_FILE}
 . "$(dirname "$0")/../checks.sh"
-for tool in Xvfb xdotool xprop; do
-    command -v "$tool" >/dev/null || { echo "window-class: $tool is missing"; exit 1; }
-done
+need_tools window-class Xvfb xdotool xprop
 work=$(mktemp -d)
 xvfb_pid="" game_pid=""
 cleanup() {
