@@ -34,10 +34,11 @@ host::KeyScript loadScript() {
     return script.value_or(host::KeyScript{});
 }
 
-enum class Stage { Blank, Title, Playfield, Walk, Still, Unknown };
+// Off: the white of a display in mode 0, before the program sets its display up.
+enum class Stage { Off, Blank, Title, Playfield, Walk, Still, Unknown };
 
 const char* name(Stage s) {
-    static const char* names[] = {"blank", "title", "playfield", "walk", "still", "unknown"};
+    static const char* names[] = {"off", "blank", "title", "playfield", "walk", "still", "unknown"};
     return names[int(s)];
 }
 
@@ -45,9 +46,13 @@ Stage stageOf(const nds::Screen& upper) {
     if (gametest::rowText(upper, 1) == padded("     plinthwaveorchid")) return Stage::Title;
     if (gametest::headerText(upper) == padded("plinthwaveorchid for DS.")) return Stage::Playfield;
     if (gametest::rowText(upper, 2) == padded("    You found kitten!")) return Stage::Still;
-    bool blank = true;
-    for (int row = 0; row < 24; ++row) blank &= gametest::rowBlank(upper, row);
+    bool blank = true, off = true;
+    for (int row = 0; row < 24; ++row) {
+        blank &= gametest::rowBlank(upper, row);
+        off &= gametest::rowBlank(upper, row, 0x7FFF);
+    }
     if (blank) return Stage::Blank;
+    if (off) return Stage::Off;
     if (gametest::rowText(upper, 14).find('#') != std::string::npos) return Stage::Walk;
     return Stage::Unknown;
 }
@@ -130,8 +135,9 @@ TEST(GameWhole, FindKittenScriptPlaysEveryStage) {
                 break;
         }
     }
-    const std::vector<Stage> expected = {Stage::Blank, Stage::Title, Stage::Playfield,
-                                         Stage::Walk,  Stage::Still, Stage::Playfield};
+    const std::vector<Stage> expected = {Stage::Off,       Stage::Blank, Stage::Title,
+                                         Stage::Playfield, Stage::Walk,  Stage::Still,
+                                         Stage::Playfield};
     std::string seen;
     for (Stage s : stages) seen += std::string(name(s)) + " ";
     EXPECT_TRUE(stages == expected) << seen;

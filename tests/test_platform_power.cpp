@@ -24,6 +24,26 @@ TEST(Power, ProgramStartsWithBothScreensAndBothEnginesOnAndTheSwapBitSet) {
     EXPECT_EQ(powcntAtEntry, 0x8203);
 }
 
+bool allWhite(const nds::Screen& s) {
+    for (u16 c : s)
+        if (c != 0x7FFF) return false;
+    return true;
+}
+
+// At power-on both screens are lit and both engines are in display mode 0, whose screen is
+// white; so is a screen in forced blank (DISPCNT bit 7).
+TEST(Power, BeforeTheProgramSetsItsDisplayUpBothScreensAreWhite) {
+    auto& device = nds::Device::get();
+    device.reset();
+    EXPECT_TRUE(allWhite(device.upper()));
+    EXPECT_TRUE(allWhite(device.lower()));
+    REG_DISPCNT = 0x10000;  // graphics display, no background: the backdrop
+    BG_PALETTE[0] = 0x001F;
+    EXPECT_FALSE(allWhite(device.lower()));
+    REG_DISPCNT = 0x10080;
+    EXPECT_TRUE(allWhite(device.lower()));
+}
+
 // Boots the whole game once in this process, as the cartridge would start.
 TEST(Power, AfterStartUpBothEnginesArePoweredAndTheMainOneDrivesTheUpperScreen) {
     auto& device = gametest::powerOnAtLoad({});

@@ -21,7 +21,10 @@ bool overlaps(uint32_t addr, int size, uint32_t reg, int regSize) {
 }
 
 constexpr size_t kProgramStack = 1 << 20;
-constexpr uint16_t kPowcntReset = 0x0000;
+// As the boot menu that starts the program leaves it: both LCDs and both 2D engines on, engine A
+// on the lower screen. Until the program sets its display up, both engines are in display mode
+// 0, and so both screens are white.
+constexpr uint16_t kPowcntReset = 0x0203;
 // The companion's buttons word: X and Y in bits 0 and 1 (0 = pressed); bits 2..6 read 1 with
 // nothing pressed and the pen up, bit 7 is 0 with the lid open.
 constexpr uint16_t kButtonsIdle = 0x007F;
