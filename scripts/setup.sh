@@ -26,6 +26,7 @@ test_packages=(
     gcc-arm-none-eabi binutils-arm-none-eabi       # the cartridge's compiler,
     libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib   # its C and C++ libraries
     desmume gdb-multiarch                          # the cartridge in the emulator
+    p7zip-full                                     # unpacks the second emulator's core
     xvfb xdotool x11-apps imagemagick              # the window under a virtual display
     clang-format                                   # the style gate
     desktop-file-utils appstream lintian man-db groff   # the package's checks,
@@ -75,4 +76,33 @@ if [ "${1:-test}" = test ] &&
      [ "$browser_tests/package-lock.json" -nt "$browser_tests/node_modules/.package-lock.json" ]; }; then
     echo "setup: installing the page checks' driver (npm ci in tests/web/browser)"
     (cd "$browser_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+# The second emulator's core (tests/melonds/core.txt): one npm package, fetched alone with
+# `npm pack` (so its declared dependency is never installed), checked against the integrity
+# recorded there and unpacked with 7z; only its WebAssembly module is kept.
+melonds="$(dirname "$0")/../tests/melonds"
+if [ "${1:-test}" = test ] &&
+   { [ ! -f "$melonds/core/melonds_libretro.wasm" ] || [ "$melonds/core.txt" -nt "$melonds/core/melonds_libretro.wasm" ]; }; then
+    package="$(awk '$1 == "package" { print $2 }' "$melonds/core.txt")"
+    integrity="$(awk '$1 == "integrity" { print $2 }' "$melonds/core.txt")"
+    archive="$(awk '$1 == "archive" { print $2 }' "$melonds/core.txt")"
+    echo "setup: installing the second emulator's core ($package)"
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+    tarball="$(cd "$work" && npm pack --silent --loglevel=error "$package")"
+    got="$(python3 -c 'import base64, hashlib, sys
+print("sha512-" + base64.b64encode(hashlib.sha512(open(sys.argv[1], "rb").read()).digest()).decode())' "$work/$tarball")"
+    if [ "$got" != "$integrity" ]; then
+        echo "setup: $package is not the package recorded in tests/melonds/core.txt ($got)" >&2
+        exit 1
+    fi
+    tar -xzf "$work/$tarball" -C "$work" package/"$archive"
+    rm -rf "$melonds/core.part"
+    mkdir -p "$melonds/core.part"
+    7z x -y -bd -o"$melonds/core.part" "$work/package/$archive" melonds_libretro.js melonds_libretro.wasm \
+        license.txt >/dev/null
+    touch "$melonds/core.part/melonds_libretro.wasm"
+    rm -rf "$melonds/core"
+    mv "$melonds/core.part" "$melonds/core"
 fi

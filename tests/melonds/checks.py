@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""The cartridge image in a second emulator, melonDS (runner.mjs), held against the host model.
+
+    checks.py BUILD_CART_DIR HOST_BUILD_DIR --walks
+    checks.py BUILD_CART_DIR HOST_BUILD_DIR --clock HH:MM:SS
+
+--walks plays the golden walks (the key scripts of tests/golden and tests/data) in melonDS and on
+the host (melonds-host-trace), each in its own process at once. --clock plays a closed-loop
+session from power-on at that time of day (session.py): the title page, START, a held
+direction, then the desmume checks' walk planned from the round as the cartridge laid it out in
+melonDS (bumps, a long push into a thing, the kitten, its picture, START into round 2); the
+keys it held, refresh by refresh, are then played on the host as a key script.
+
+Either way both sides give a trace, a line a refresh (the page shown, a digest of each screen),
+and the checks compare, refresh by refresh:
+- the flips: each refresh that shows the other page of the playfield than the refresh before;
+- the pictures at rest: both screens at every refresh where the host's screens are the same as
+  at the refreshes before and after it (melonDS widens five bits to eight its own way: the
+  digests are of the top five bits; a picture that differs is written out as PNG, from both);
+- in a session, that a held direction steps the robot every 10 refreshes on both.
+
+Pictures and traces go to BUILD_CART_DIR/melonds-checks-NAME. Exit code 0 when every check
+passed, 1 when one failed, 2 when something needed is missing or an argument is wrong.
+"""
+import concurrent.futures
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(1, os.path.join(SOURCE, "tests", "emulator"))
+
+from report import Report  # noqa: E402  (the desmume checks' report)
+import loop  # noqa: E402
+import traces  # noqa: E402
+
+WALKS = [os.path.join(SOURCE, "tests", "golden", "whole-game.keys"),
+         os.path.join(SOURCE, "tests", "golden", "start.keys"),
+         os.path.join(SOURCE, "tests", "data", "walk.keys"),
+         os.path.join(SOURCE, "tests", "data", "find-kitten.keys")]
+TOOLS = ["node", "arm-none-eabi-nm", "timeout"]
+RUN_LIMIT = 600  # seconds a runner may take before it is killed: a bound, never a measure
+
+
+class Paths:
+    def __init__(self, cart_dir, host_dir, name):
+        self.image = os.path.join(cart_dir, "plinthwaveorchid.nds")
+        self.elf = os.path.join(cart_dir, "arm9.elf")
+        self.runner = os.path.join(HERE, "runner.mjs")
+        self.host_trace = os.path.join(host_dir, "tests", "melonds", "melonds-host-trace")
+        self.headless = os.path.join(host_dir, "plinthwaveorchid-headless")
+        self.core = os.path.join(HERE, "core", "melonds_libretro.wasm")
+        self.out = os.path.join(cart_dir, "melonds-checks-" + name)
+
+    def missing(self):
+        gone = [f for f in (self.image, self.elf, self.host_trace, self.headless) if
+                not os.path.isfile(f)]
+        if not os.path.isfile(self.core):
+            gone.append(self.core + " (scripts/setup.sh test installs it)")
+        return gone + [t for t in TOOLS if shutil.which(t) is None]
+
+    def file(self, name):
+        return os.path.join(self.out, name)
+
+
+def run(argv, what):
+    """Runs a program to its end within RUN_LIMIT; its standard output."""
+    done = subprocess.run(["timeout", "-s", "KILL", str(RUN_LIMIT)] + argv, capture_output=True,
+                          text=True)
+    if done.returncode != 0:
+        raise traces.Failure("%s failed (exit %d): %s" % (what, done.returncode,
+                                                         done.stderr.strip()[-400:]))
+    return done.stdout
+
+
+def melonds_trace(paths, script, name, shots=()):
+    out = paths.file(name + ".melonds.trace")
+    argv = ["node", paths.runner, "--image", paths.image, "--elf", paths.elf, "--keys", script,
+            "--trace", out, "--out", paths.out]
+    for s in shots:
+        argv += ["--shot", str(s)]
+    run(argv, "melonDS on %s" % os.path.basename(script))
+    return traces.load(out)
+
+
+def host_trace(paths, script, name):
+    text = run([paths.host_trace, script], "the host on %s" % os.path.basename(script))
+    with open(paths.file(name + ".host.trace"), "w") as f:
+        f.write(text)
+    return traces.parse(text)
+
+
+def pictures_of_differences(paths, script, name, refreshes):
+    """Both sides' pictures of the first differing refreshes, as PNG; their names."""
+    if not refreshes:
+        return []
+    for side in ("melonds", "host"):
+        os.makedirs(paths.file(side), exist_ok=True)
+    argv = ["--keys", script]
+    for r in refreshes:
+        argv += ["--shot", str(r)]
+    run(["node", paths.runner, "--image", paths.image, "--elf", paths.elf, "--out",
+         paths.file("melonds")] + argv, "melonDS's pictures")
+    run([paths.headless, "--out", paths.file("host")] + argv, "the host's pictures")
+    return [paths.file("%s/refresh-%d.png" % (side, r)) for r in refreshes
+            for side in ("melonds", "host")]
+
+
+def compare(report, paths, script, name, melonds, host):
+    """The flips and the pictures at rest of one run, melonDS against the host."""
+    flips = traces.flips(melonds), traces.flips(host)
+    first = traces.first_difference(*flips)
+    report.check(first is None, "%s: flips" % name,
+                 "the playfield flips at the same %d refreshes on both" % len(flips[1])
+                 if first is None else
+                 "flip %d: melonDS shows the new page at refreshes %s, the host at %s" %
+                 (first, flips[0][max(0, first - 2):first + 5], flips[1][max(0, first - 2):first + 5]))
+    rest = traces.at_rest(host)
+    differ = [r for r in rest if r >= len(melonds) or melonds[r][1:] != host[r][1:]]
+    shown = pictures_of_differences(paths, script, name, differ[:2])
+    report.check(not differ, "%s: pictures" % name,
+                 "both screens are the same at the %d refreshes at rest (of %d)" %
+                 (len(rest), len(host)) if not differ else
+                 "%d of %d pictures at rest differ, first at refreshes %s (see %s)" %
+                 (len(differ), len(rest), differ[:6], ", ".join(shown)))
+
+
+def walks(report, paths):
+    names = [os.path.splitext(os.path.basename(w))[0] for w in WALKS]
+    with concurrent.futures.ThreadPoolExecutor(len(WALKS)) as pool:
+        mel = [pool.submit(melonds_trace, paths, w, n) for w, n in zip(WALKS, names)]
+        host = [host_trace(paths, w, n) for w, n in zip(WALKS, names)]
+        for w, n, m, h in zip(WALKS, names, mel, host):
+            compare(report, paths, w, n, m.result(), h)
+
+
+def closed_loop(report, paths, clock):
+    played = loop.play(report, paths, clock)
+    with open(paths.file("session.melonds.trace"), "w") as f:
+        f.writelines("%d %x %s %s\n" % ((r,) + line) for r, line in enumerate(played.trace))
+    script = paths.file("session.keys")
+    with open(script, "w") as f:
+        f.write(played.key_script())
+    host = host_trace(paths, script, "session")
+    compare(report, paths, script, "session at %s" % clock, played.trace, host)
+    for side, lines in (("melonDS", played.trace), ("host", host)):
+        steps = traces.changes(lines, 1, *played.held_walk)
+        gaps = [b - a for a, b in zip(steps, steps[1:])]
+        report.check(len(steps) == loop.HELD_STEPS and set(gaps[1:]) == {10},
+                     "held direction on the %s" % side,
+                     "%s held from refresh %d: the upper screen changed at refreshes %s, the "
+                     "robot's %d steps (after the first repeat's delay, one every 10 refreshes)"
+                     % (played.held_key, played.held_walk[0], steps, loop.HELD_STEPS))
+
+
+def arguments(argv):
+    if len(argv) == 3 and argv[2] == "--walks":
+        return argv[0], argv[1], "walks", None
+    if len(argv) == 4 and argv[2] == "--clock" and re.fullmatch(
+            r"([01]\d|2[0-3]):[0-5]\d:[0-5]\d", argv[3]):
+        return argv[0], argv[1], argv[3].replace(":", ""), argv[3]
+    return None
+
+
+def main(argv):
+    parsed = arguments(argv[1:])
+    if parsed is None:
+        print("usage: checks.py BUILD_CART_DIR HOST_BUILD_DIR --walks | --clock HH:MM:SS",
+              file=sys.stderr)
+        return 2
+    cart_dir, host_dir, name, clock = parsed
+    paths = Paths(cart_dir, host_dir, name)
+    gone = paths.missing()
+    if gone:
+        print("checks.py: missing %s" % ", ".join(gone), file=sys.stderr)
+        return 2
+    shutil.rmtree(paths.out, ignore_errors=True)
+    os.makedirs(paths.out)
+    # A termination request unwinds like an error, so every process started is ended.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    report = Report()
+    started = time.monotonic()
+    try:
+        if clock is None:
+            walks(report, paths)
+        else:
+            closed_loop(report, paths, clock)
+    except traces.Failure as e:
+        report.fail("melonDS", str(e))
+    report.info("time", "%.1f s" % (time.monotonic() - started))
+    print("melonDS checks: %s (pictures and traces in %s)" %
+          ("all passed" if not report.failed else "%d failed" % report.failed, paths.out))
+    return 1 if report.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
