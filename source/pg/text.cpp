@@ -39,13 +39,9 @@ void pgPutChar(u32 x, u32 y, u32 color, u32 bgcolor, u8 ch, s8 drawfg, s8 drawbg
     hw::spend(64 * u32(mag) * mag * cost::kGlyphPixel);
 }
 
-#if !defined(NDS_CARTRIDGE)
-// Flattened on the host: the grid and pgPutChar are drawn inline with the fixed arguments of
-// text in 8-pixel cells, which the compiler folds into the glyph's loops. The cartridge keeps the
-// calls its timing is measured with.
-[[gnu::flatten]]
-#endif
-void pgPrint(u32 x, u32 y, u32 color, const char* str) {
+// Flattened: the grid and pgPutChar are drawn inline with the fixed arguments of text in 8-pixel
+// cells, which the compiler folds into the glyph's loops.
+[[gnu::flatten]] void pgPrint(u32 x, u32 y, u32 color, const char* str) {
     printOnGrid(x, y, color, str, 8, 31, 1);
 }
 void pgPrint2(u32 x, u32 y, u32 color, const char* str) {
