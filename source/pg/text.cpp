@@ -24,10 +24,12 @@ void pgPutChar(u32 x, u32 y, u32 color, u32 bgcolor, u8 ch, s8 drawfg, s8 drawbg
     const u8* glyph = font + 8 * (ch < kFirstMissing ? ch : 0);
     u16* row = reinterpret_cast<u16*>(pgGetVramAddr(x, y));
     for (u32 r = 0; r < 8; ++r) {
+        // The row's bits read once: the stores to the page could otherwise alias the font.
+        const u32 bits = glyph[r];
         for (u32 m = 0; m < mag; ++m) {
             u16* p = row;
             for (int bit = 7; bit >= 0; --bit) {
-                const bool set = (glyph[r] >> bit) & 1;
+                const bool set = (bits >> bit) & 1;
                 for (u32 k = 0; k < mag; ++k, ++p) {
                     if (set && drawfg) *p = static_cast<u16>(color);
                     if (!set && drawbg) *p = static_cast<u16>(bgcolor);
