@@ -118,6 +118,9 @@ class Run:
         # vertical blank: the count so far is the refreshes begun since power-on.
         session = self.session = Session(self.stub, self.emu, self.sym,
                           struct.unpack_from("<I", ipc, state.IPC_HEARTBEAT)[0])
+        self.descriptions = []  # the refresh of each description, as it is put up
+        self.stub.watch(self.sym["showMessage"],
+                        lambda _: self.descriptions.append(self.session.refresh))
         for address, on_stop in self.watches:
             self.stub.watch(address, on_stop)
         steps = [walk.Step("wait", label="title page", picture=True),
@@ -232,8 +235,7 @@ def refreshes(cart, host, report):
 
 
 def push_cadence(run, report):
-    """The refreshes between the descriptions a held key brings up: a bump's frame is the one
-    key sample that spans three refreshes."""
+    """The refreshes between the descriptions a held key brings up."""
     first = sum(s.samples for s in run.steps[2:] if s.kind == "keys" and s.event != "push" and
                 run.steps.index(s) < next((i for i, t in enumerate(run.steps)
                                            if t.event == "push"), 0))
@@ -241,8 +243,10 @@ def push_cadence(run, report):
     if push is None:
         return
     refreshes = {j: refresh for r, j, refresh, _ in run.session.samples if r == 1}
-    bumps = [refreshes[j] for j in range(first + 1, first + push.samples + 1)
-             if j + 1 in refreshes and refreshes[j + 1] - refreshes[j] == 3]
+    if first + 1 not in refreshes or first + push.samples not in refreshes:
+        return
+    held = range(refreshes[first + 1], refreshes[first + push.samples] + 1)
+    bumps = [refresh for refresh in run.descriptions if refresh in held]
     report.info("key repeat", "held into a thing for %d key samples, its description came up "
                 "every %s refreshes" % (push.samples, ", ".join(
                     str(b - a) for a, b in zip(bumps, bumps[1:]))))
