@@ -55,7 +55,7 @@ void pgFillvram(u32 color) {
     // Unrolled: the loop's own count and branch would cost the ARM9 more than its stores.
 #pragma GCC unroll 16
     for (u32 i = 0; i < 256 * 256; ++i) p[i] = c;
-    hw::spend(256 * 256 * cost::kFillPixel);
+    hw::spend(256 * 256 / 64 * cost::kFill64Pixels);
 }
 
 u32 pgRGB(u32 r, u32 g, u32 b) { return r + 32 * g + 1024 * b; }
