@@ -288,6 +288,8 @@ void DeviceImpl::runFrame(uint32_t keys) {
     // Before the first vertical blank there is no line 262 to wait for: the keys are held at once.
     if (refreshes_ == 0) holdKeys();
     if (entry_ == nullptr || ended_) {
+        // Work charged by code run in this process (tests call the game directly) comes first.
+        takeCharges();
         advance(nextVBlank() - cycle_, true);
         return;
     }
