@@ -88,7 +88,9 @@ def main(argv):
     text = disassembly(paths.elf)
     points = [(table["_Z15draw_gamescreenv"], "frame drawing")] + frame_points(text)
     # The work of a frame ends where it starts to wait for line 192; the flip follows the wait.
-    points.append((flip_point(text), "flip"))
+    # A build for size keeps the flip a call of its own.
+    flip = table.get("_Z12pgScreenFlipv")
+    points.append((flip if flip is not None else flip_point(text), "flip"))
     points += [(table[s], label) for s, label in (
         ("_Z7pgWaitVv", "wait for line 192"), ("_Z13pgScreenFlipVv", "wait for line 192"),
         ("_Z11showMessagePKc", "description"), ("_Z11foundCinemav", "found kitten"),
@@ -127,9 +129,9 @@ def main(argv):
     return 0
 
 
-def frame_kind(labels, first_of_round):
+def frame_kind(labels, first_of_round, round_number):
     if first_of_round:
-        return "first frame of a round"
+        return "first frame of round %d" % round_number
     if "found kitten" in labels:
         return "finds the kitten"
     if "description" in labels:
@@ -156,7 +158,7 @@ def print_frames(samples, stops):
         # The sample is taken just after line 192; the work ends `into` lines past the last line
         # 192 it reached.
         into = (work + (line - VISIBLE) % LINES) % LINES
-        kind = frame_kind([label for _, label in between], j == 0)
+        kind = frame_kind([label for _, label in between], j == 0, rnd)
         kinds.setdefault(kind, []).append((work, into, nxt[2] - refresh, rnd, j, refresh, line))
     print("%-24s %5s  %-12s %-11s %-9s %s" % ("kind of frame", "times", "lines of work",
                                               "refreshes", "ahead", "past the one before"))
@@ -170,6 +172,16 @@ def print_frames(samples, stops):
             min(crossed) if crossed else "-"))
         first = frames[0]
         print("    first: round %d sample %s at refresh %d line %d" % first[3:])
+    # The pages drawn outside a round's frames: from their start to their wait for line 192.
+    for (t, label), rest in ((stop, timed[i + 1:]) for i, stop in enumerate(timed)):
+        if label not in ("title page", "found kitten"):
+            continue
+        end = next((u for u, l in rest if l == "wait for line 192"), None)
+        if end is not None:
+            crossed = end // LINES > t // LINES
+            print("%-24s %5d  %-12d ends at line %d: %d ahead of line 192%s" % (
+                label, 1, end - t, (end % LINES + VISIBLE) % LINES, LINES - end % LINES,
+                ", %d past the one before" % (end % LINES) if crossed else ""))
 
 
 if __name__ == "__main__":
