@@ -109,6 +109,7 @@ def main(argv):
         finally:
             run.close()
         samples = [(r, label, refresh, line) for r, label, refresh, line in run.session.samples]
+        held = checks.held_into_a_thing(run) or range(0)
     except Failure as e:
         print("measure: %s" % e, file=sys.stderr)
         return 1
@@ -125,24 +126,25 @@ def main(argv):
         print("%-20s to %-20s %4d times: %s lines" % (a, b, len(lines), ", ".join(
             "%d x%d" % (n, lines.count(n)) for n in sorted(set(lines)))))
     print()
-    print_frames(samples, stops)
+    print_frames(samples, stops, held)
     return 0
 
 
-def frame_kind(labels, first_of_round, round_number):
+def frame_kind(labels, first_of_round, round_number, key_held):
     if first_of_round:
         return "first frame of round %d" % round_number
     if "found kitten" in labels:
         return "finds the kitten"
     if "description" in labels:
-        return "bump"
+        return "bump, key held" if key_held else "bump"
     return "plain"
 
 
-def print_frames(samples, stops):
+def print_frames(samples, stops, held):
     """Each kind of frame of a round: its lines of work from its key sample to the wait for line
     192, and how far that end lies from the line 192 that decides the frame's refreshes (ahead of
-    it, and past the one before when the work crossed one)."""
+    it, and past the one before when the work crossed one). `held`: the samples of round 1 that
+    held a key into a thing."""
     timed = [(absolute(r, l), label) for label, r, l in stops]
     kinds = {}
     for (rnd, j, refresh, line), nxt in zip(samples, samples[1:] + [None]):
@@ -158,7 +160,7 @@ def print_frames(samples, stops):
         # The sample is taken just after line 192; the work ends `into` lines past the last line
         # 192 it reached.
         into = (work + (line - VISIBLE) % LINES) % LINES
-        kind = frame_kind([label for _, label in between], j == 0, rnd)
+        kind = frame_kind([label for _, label in between], j == 0, rnd, rnd == 1 and j in held)
         kinds.setdefault(kind, []).append((work, into, nxt[2] - refresh, rnd, j, refresh, line))
     print("%-24s %5s  %-12s %-11s %-9s %s" % ("kind of frame", "times", "lines of work",
                                               "refreshes", "ahead", "past the one before"))
