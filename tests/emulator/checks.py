@@ -193,7 +193,9 @@ def compare(run, paths, report):
                  (" and %d more" % (len(state_faults) - 4) if len(state_faults) > 4 else ""))
     report.check(not picture_faults, "pictures",
                  "%d of the emulator's window pictures equal the host model's screens after the "
-                 "same steps" % pictures if not picture_faults else
+                 "same steps, from the title page on (before the program sets its display up "
+                 "the emulator shows black, where the host shows the white of display mode 0)" %
+                 pictures if not picture_faults else
                  "; ".join(picture_faults[:4]) +
                  (" and %d more" % (len(picture_faults) - 4) if len(picture_faults) > 4 else ""))
     late = run.session.late_keys()
@@ -251,9 +253,11 @@ def push_cadence(run, report):
         return
     held = range(refreshes[samples[0]], refreshes[samples[-1]] + 1)
     bumps = [refresh for refresh in run.descriptions if refresh in held]
-    report.info("key repeat", "held into a thing for %d key samples, its description came up "
-                "every %s refreshes" % (len(samples), ", ".join(
-                    str(b - a) for a, b in zip(bumps, bumps[1:]))))
+    gaps = [b - a for a, b in zip(bumps, bumps[1:])]
+    # The first repeat comes after the repeat's delay; from then on one every 10 refreshes.
+    report.check(len(gaps) >= 2 and set(gaps[1:]) == {10}, "key repeat",
+                 "held into a thing for %d key samples, its description came up every %s "
+                 "refreshes" % (len(samples), ", ".join(str(g) for g in gaps)))
 
 
 def key_script(clock, timeline, end):

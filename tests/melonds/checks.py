@@ -42,7 +42,8 @@ import traces  # noqa: E402
 WALKS = [os.path.join(SOURCE, "tests", "golden", "whole-game.keys"),
          os.path.join(SOURCE, "tests", "golden", "start.keys"),
          os.path.join(SOURCE, "tests", "data", "walk.keys"),
-         os.path.join(SOURCE, "tests", "data", "find-kitten.keys")]
+         os.path.join(SOURCE, "tests", "data", "find-kitten.keys"),
+         os.path.join(HERE, "single-refresh.keys")]
 TOOLS = ["node", "arm-none-eabi-nm", "timeout"]
 RUN_LIMIT = 600  # seconds a runner may take before it is killed: a bound, never a measure
 
