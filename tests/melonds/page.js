@@ -76,6 +76,9 @@
     for (let id = 0; id < 12; ++id) m._simulate_input(0, id, held.includes(id) ? 1 : 0);
     const due = queued;
     queued = [];
+    // The core's main loop asks for the next frame in each; a frame it did not ask for would
+    // move the clock on without running.
+    if (due.length === 0) throw new Error(`the core asked for no frame ${frame}`);
     for (const callback of due) callback(frame * FRAME_MS);
     ++frame;
   };
