@@ -115,12 +115,13 @@ def pictures_of_differences(paths, script, name, refreshes):
 def compare(report, paths, script, name, melonds, host):
     """The flips and the pictures at rest of one run, melonDS against the host."""
     flips = traces.flips(melonds), traces.flips(host)
-    first = traces.first_difference(*flips)
-    report.check(first is None, "%s: flips" % name,
+    only = [sorted(set(flips[0]) - set(flips[1])), sorted(set(flips[1]) - set(flips[0]))]
+    report.check(flips[0] == flips[1], "%s: flips" % name,
                  "the playfield flips at the same %d refreshes on both" % len(flips[1])
-                 if first is None else
-                 "flip %d: melonDS shows the new page at refreshes %s, the host at %s" %
-                 (first, flips[0][max(0, first - 2):first + 5], flips[1][max(0, first - 2):first + 5]))
+                 if flips[0] == flips[1] else
+                 "%d and %d flips; only melonDS flips at refreshes %s%s, only the host at %s%s" %
+                 (len(flips[0]), len(flips[1]), only[0][:8], " ..." if len(only[0]) > 8 else "",
+                  only[1][:8], " ..." if len(only[1]) > 8 else ""))
     rest = traces.at_rest(host)
     differ = [r for r in rest if r >= len(melonds) or melonds[r][1:] != host[r][1:]]
     shown = pictures_of_differences(paths, script, name, differ[:2])

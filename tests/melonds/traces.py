@@ -40,10 +40,3 @@ def at_rest(lines):
     return [r for r in range(1, len(lines) - 1)
             if lines[r - 1][1:] == lines[r][1:] == lines[r + 1][1:]]
 
-
-def first_difference(a, b):
-    """The first index at which two lists differ, or None when they are the same."""
-    for i, (x, y) in enumerate(zip(a, b)):
-        if x != y:
-            return i
-    return None if len(a) == len(b) else min(len(a), len(b))
