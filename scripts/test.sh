@@ -18,8 +18,8 @@ cmake --preset host -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=
 cmake --build build-release
 scripts/check-packages.py build build-cart build-asan
 scripts/check-packages.py --play build
-# The sanitizer build of the whole suite (ASan + UBSan), then the plain one with the emulator.
-ctest --preset asan -j "$(nproc)" -E '^emulator\.'
+# The sanitizer build of the whole suite (ASan + UBSan), then the plain one with both emulators.
+ctest --preset asan -j "$(nproc)" -E '^(emulator|melonds)\.'
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The web build, whose checks compare it with the native build above.
 cmake --preset web -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
