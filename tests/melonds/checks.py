@@ -148,8 +148,16 @@ def closed_loop(report, paths, clock):
     script = paths.file("session.keys")
     with open(script, "w") as f:
         f.write(played.key_script())
-    host = host_trace(paths, script, "session")
-    compare(report, paths, script, "session at %s" % clock, played.trace, host)
+    with concurrent.futures.ThreadPoolExecutor(1) as pool:
+        again = pool.submit(melonds_trace, paths, script, "replay")
+        host = host_trace(paths, script, "session")
+        compare(report, paths, script, "session at %s" % clock, played.trace, host)
+        first = next((r for r, (a, b) in enumerate(zip(again.result(), played.trace)) if a != b),
+                     None)
+    report.check(first is None and len(again.result()) == len(played.trace), "replay in melonDS",
+                 "the session's keys as a script, played by the runner at once, give the same "
+                 "%d refreshes" % len(played.trace) if first is None else
+                 "the session's keys as a script give another trace from refresh %s" % first)
     for side, lines in (("melonDS", played.trace), ("host", host)):
         steps = traces.changes(lines, 1, *played.held_walk)
         gaps = [b - a for a, b in zip(steps, steps[1:])]

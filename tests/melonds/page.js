@@ -71,16 +71,26 @@
     return (h >>> 0).toString(16).padStart(8, '0');
   };
 
-  const runFrame = (held) => {
+  // One frame of the core: its main loop's callback, with `held` pressed. The callback may
+  // suspend itself to wait for something asynchronous; the frame is over when the main loop has
+  // asked for the next one, which may take turns of the event loop (a bounded number).
+  const runFrame = async (held) => {
     const m = window.Module;
     for (let id = 0; id < 12; ++id) m._simulate_input(0, id, held.includes(id) ? 1 : 0);
     const due = queued;
     queued = [];
-    // The core's main loop asks for the next frame in each; a frame it did not ask for would
-    // move the clock on without running.
     if (due.length === 0) throw new Error(`the core asked for no frame ${frame}`);
+    const before = m._get_current_frame_count();
     for (const callback of due) callback(frame * FRAME_MS);
+    for (let turns = 0; queued.length === 0; ++turns) {
+      if (turns === 10000) throw new Error(`frame ${frame} did not end`);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    if (m._get_current_frame_count() !== before + 1) throw new Error(`frame ${frame} ran no core frame`);
     ++frame;
+    // What the page would run between two animation frames runs here, wherever a batch of
+    // frames ends: a frame always follows a turn of the event loop.
+    await new Promise((resolve) => setTimeout(resolve, 0));
   };
 
   const log = [];
@@ -131,11 +141,11 @@
     // uploads the screens of lines 0 to 191, and the RAM is read at its end. The page a refresh
     // shows is the one the game had set by its start: what frontBuffer held after the frame
     // before (the game flips in the vertical blank).
-    runEach(pads) {
+    async runEach(pads) {
       const lines = [];
       for (const held of pads) {
         const shown = word(watched.frontBuffer);
-        runFrame(held);
+        await runFrame(held);
         lines.push(`${frame - 1} ${shown.toString(16)} ${digest(0)} ${digest(192)}`);
       }
       return lines;
