@@ -416,10 +416,7 @@ def main(argv):
         report.fail("emulator", str(e))
     finally:
         display.close()
-    report.info("time", "%.1f s" % (time.monotonic() - started))
-    print("emulator checks: %s (pictures and logs in %s)" %
-          ("all passed" if not report.failed else "%d failed" % report.failed, paths.out))
-    return 1 if report.failed else 0
+    return report.close("emulator checks", paths.out, started)
 
 
 if __name__ == "__main__":

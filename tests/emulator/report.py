@@ -1,6 +1,7 @@
 """What the checks print, and where they find and put their files."""
 import os
 import shutil
+import time
 
 from emulator import EMULATOR
 
@@ -24,6 +25,13 @@ class Report:
 
     def info(self, name, detail):
         print("INFO %s: %s" % (name, detail), flush=True)
+
+    def close(self, what, out, started):
+        """Prints the time since `started` (time.monotonic) and the verdict; the exit code."""
+        self.info("time", "%.1f s" % (time.monotonic() - started))
+        print("%s: %s (pictures and logs in %s)" %
+              (what, "all passed" if not self.failed else "%d failed" % self.failed, out))
+        return 1 if self.failed else 0
 
 
 class Paths:

@@ -202,10 +202,7 @@ def main(argv):
             closed_loop(report, paths, clock)
     except traces.Failure as e:
         report.fail("melonDS", str(e))
-    report.info("time", "%.1f s" % (time.monotonic() - started))
-    print("melonDS checks: %s (pictures and traces in %s)" %
-          ("all passed" if not report.failed else "%d failed" % report.failed, paths.out))
-    return 1 if report.failed else 0
+    return report.close("melonDS checks", paths.out, started)
 
 
 if __name__ == "__main__":
