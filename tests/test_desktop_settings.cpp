@@ -175,6 +175,38 @@ TEST(DesktopFirstWindow, TheLayoutThatShowsTheScreensLargest) {
         EXPECT_EQ(desktop::windowScale(size.w, size.h, c.area, c.frame), c.scale)
             << c.area.w << "x" << c.area.h;
     }
+    // Chosen again once the manager tells its frame, a tie keeps the layout shown.
+    EXPECT_EQ(desktop::roomiestLayout({0, 0, 1600, 1200}, openbox, 0, Layout::Side), Layout::Side);
+    EXPECT_EQ(desktop::roomiestLayout({0, 0, 1024, 768}, openbox, 0, Layout::Stacked),
+              Layout::Side);
+}
+
+// The first window's layout is chosen before the manager tells its frame, so with a typical
+// one: on a screen 768 pixels high, stacked at 2 would fit only without any frame.
+TEST(DesktopFirstWindow, IsLaidOutForATypicalFrame) {
+    const struct {
+        int w, h;
+        Layout want;
+        int scale;  // with openbox's frame
+    } cases[] = {
+        {1024, 768, Layout::Side, 2},    {1366, 768, Layout::Side, 2},
+        {1024, 600, Layout::Side, 2},    {1280, 720, Layout::Side, 2},
+        {1280, 800, Layout::Stacked, 2}, {1280, 1024, Layout::Stacked, 2},
+        {1440, 900, Layout::Stacked, 2}, {1600, 1200, Layout::Stacked, 3},
+        {1920, 1080, Layout::Side, 3},   {1920, 1200, Layout::Stacked, 3},
+        {3840, 2160, Layout::Side, 7},
+    };
+    const desktop::Frame openbox{1, 1, 20, 5};
+    for (const auto& c : cases) {
+        const desktop::Rect area{0, 0, c.w, c.h};
+        const Layout got = desktop::roomiestLayout(area, desktop::kTypicalFrame, 0);
+        EXPECT_EQ(got, c.want) << c.w << "x" << c.h;
+        const desktop::Size size = desktop::canvasSize({got, false, 0, 0});
+        EXPECT_EQ(desktop::windowScale(size.w, size.h, area, openbox), c.scale)
+            << c.w << "x" << c.h;
+        // Openbox's own frame, once told, chooses the same.
+        EXPECT_EQ(desktop::roomiestLayout(area, openbox, 0, got), got) << c.w << "x" << c.h;
+    }
 }
 
 }  // namespace
