@@ -1,12 +1,15 @@
 // What the window remembers: settings.conf read and written back, a bad file set aside as a
 // whole, the file kept in the config folder and saved only when something changed; and the
-// first window's layout chosen for the display when nothing is remembered.
+// first window's layout chosen for the display when nothing is remembered; where it was left
+// used only by a window that no other window of the game runs beside.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "place_lock.h"
 #include "scratch_dir.h"
 #include "settings.h"
 
@@ -132,6 +135,23 @@ TEST(DesktopSettings, NoPathMeansNothingReadOrWritten) {
     EXPECT_EQ(none.load(), Settings{});
     none.save({Layout::Side, 0, std::nullopt, std::nullopt, true});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(DesktopSettings, OnlyOneWindowAtATimeTakesThePlaceLeft) {
+    const ScratchDir config;
+    const std::string path = config / "plinthwaveorchid/settings.lock";
+    {
+        const desktop::PlaceLock first(path);  // its folder made
+        EXPECT_TRUE(first.held());
+        const desktop::PlaceLock second(path);
+        EXPECT_FALSE(second.held()) << "a second window while the first is open";
+    }
+    EXPECT_TRUE(desktop::PlaceLock(path).held()) << "the first closed";
+    EXPECT_FALSE(desktop::PlaceLock("").held());
+    // Not a regular file of its own: no lock, and nothing made or followed there.
+    ASSERT_EQ(symlink(path.c_str(), (config / "link").c_str()), 0);
+    EXPECT_FALSE(desktop::PlaceLock(config / "link").held());
+    EXPECT_FALSE(desktop::PlaceLock(config / "plinthwaveorchid").held());
 }
 
 TEST(DesktopSettings, TheFileLiesNextToTheKeysFile) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# What the window remembers and how it starts, on private Xvfb displays: on a wide, low screen
-# (1024 x 600) the first window is side by side at scale 2, placed by the window manager (no
+# What the window remembers and how it starts, on private Xvfb displays: on wide, low screens
+# (1024 x 600, 1024 x 768, 1366 x 768) the first window is side by side at scale 2, placed by the window manager (no
 # position of its own); F9 to side by side, a resize and Escape, then a new start: side by side
-# at that size, where it was; a garbage settings.conf: the default window and one line; a
+# at that size, where it was, and a second window opened meanwhile is placed by the window
+# manager, not on the first; F9 in full screen and Escape: the new layout remembered with its
+# own size; a garbage settings.conf: the default window and one line; a
 # read-only config folder: the game plays and says once that the settings cannot be saved;
 # --no-settings reads and writes nothing; Escape or Enter held down before the start does
 # nothing until let go and pressed again.
@@ -16,9 +18,9 @@ runner=$build/plinthwaveorchid-headless
 need_tools settings Xvfb openbox xdotool xwininfo xprop import compare convert identify
 
 work=$(mktemp -d)
-mounted=""
+mounted="" first_pid=""
 cleanup() {
-    stop game_pid wm_pid xvfb_pid
+    stop game_pid first_pid wm_pid xvfb_pid
     [ -z "$mounted" ] || umount "$mounted"
     if [ -n "${SETTINGS_KEEP:-}" ]; then echo "settings: kept $work"; else rm -rf "$work"; fi
 }
@@ -65,16 +67,21 @@ round_shown() { picture && ! same_picture "$shot" "$work/ref/refresh-119.png"; }
 mkdir -p "$work/home" "$work/shots" "$work/ref"
 timeout 60 "$runner" --clock 12:34:56 --refreshes 120 --out "$work/ref" >/dev/null || die "runner failed"
 
-# ---- A wide, low screen under openbox --------------------------------------------------------
-start_x 1024x600 wm
-start_game "$work/config"
-until_true 10 has_size 1024x384 || fail "1024x600: the first window is $(size), want 1024x384 (side by side, scale 2)"
-xprop -id "$window" WM_NORMAL_HINTS | grep -q 'user specified location' &&
-    fail "the first window asks for a position of its own"
-quit_game
-grep -qx 'layout = side' "$work/config/plinthwaveorchid/settings.conf" ||
-    fail "settings.conf after the first window: $(cat "$work/config/plinthwaveorchid/settings.conf")"
-stop wm_pid xvfb_pid
+# ---- Wide, low screens under openbox ---------------------------------------------------------
+# On 768 pixels stacked at 2 would fit only without the manager's frame.
+for screen in 1024x600 1024x768 1366x768; do
+    start_x "$screen" wm
+    rm -rf "$work/config"
+    start_game "$work/config"
+    until_true 10 has_size 1024x384 ||
+        fail "$screen: the first window is $(size), want 1024x384 (side by side, scale 2)"
+    xprop -id "$window" WM_NORMAL_HINTS | grep -q 'user specified location' &&
+        fail "$screen: the first window asks for a position of its own"
+    quit_game
+    grep -qx 'layout = side' "$work/config/plinthwaveorchid/settings.conf" && grep -qx 'size = 1024 384' "$work/config/plinthwaveorchid/settings.conf" ||
+        fail "$screen: settings.conf after the first window: $(cat "$work/config/plinthwaveorchid/settings.conf")"
+    stop wm_pid xvfb_pid
+done
 
 # ---- F9, a resize, Escape and again, under openbox on 1600 x 1200 ---------------------------
 start_x 1600x1200 wm
@@ -96,6 +103,20 @@ until_true 10 sh -c "[ \"\$(xwininfo -id $window | awk '/Absolute upper-left X/ 
 focus
 picture || die "F12 wrote nothing: $(cat "$work/stderr")"
 [ "$(identify -format '%wx%h' "$shot")" = 512x192 ] || fail "started again: the layout is not side by side"
+# A second window while the first is open: the window manager places it, not on the first.
+first_window=$window first_pid=$game_pid
+start_game "$work/config"
+# Shown, so placed: the manager places a window before it shows it.
+second_shown() {
+    window=$(xdotool search --name '^plinthwaveorchid' | grep -vx "$first_window" | head -1)
+    [ -n "$window" ] && xwininfo -id "$window" | grep -q IsViewable
+}
+until_true 10 second_shown || die "no second window: $(cat "$work/stderr")"
+[ "$(where)" != "$was" ] || fail "the second window lies on the first, at $was"
+xprop -id "$window" WM_NORMAL_HINTS | grep -q 'user specified location' &&
+    fail "the second window asks for the first's position"
+quit_game
+window=$first_window game_pid=$first_pid first_pid=""
 quit_game
 # The command line wins for the run, and what it chose is remembered.
 start_game "$work/config" --layout upper
@@ -103,6 +124,20 @@ until_true 10 has_size 1536x1152 || fail "--layout upper: the window is $(size),
 quit_game
 grep -qx 'layout = upper' "$work/config/plinthwaveorchid/settings.conf" || fail "--layout upper not remembered"
 [ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
+
+# F9 in full screen, then Escape: the new layout is remembered with its own window size.
+start_game "$work/config-full"
+until_true 10 has_size 768x1152 || fail "a fresh start: the window is $(size), want 768x1152"
+focus
+xdotool key F11
+until_true 10 has_size 1600x1200 || fail "F11: the window is $(size), not the screen"
+xdotool key F9
+picture && [ "$(identify -format '%wx%h' "$shot")" = 512x192 ] ||
+    fail "F9 in full screen: not side by side"
+quit_game
+conf=$work/config-full/plinthwaveorchid/settings.conf
+grep -qx 'layout = side' "$conf" && grep -qx 'size = 1536 576' "$conf" && grep -qx 'fullscreen = yes' "$conf" ||
+    fail "F9 in full screen, then Escape: settings.conf says: $(cat "$conf")"
 
 # --no-settings: the default window, and nothing written.
 cp "$work/config/plinthwaveorchid/settings.conf" "$work/before.conf"
