@@ -51,6 +51,9 @@ for doc in README copyright changelog.gz; do
 done
 grep -q '^License: Expat' "$share/doc/plinthwaveorchid/copyright" ||
     fail "the copyright file names no licence"
+# Wayland sessions draw the window's title bar with a libdecor plugin.
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1" ] ||
+    fail "the .deb recommends '$(dpkg-deb -f "$deb" Recommends)', not the title bar's plugin"
 
 # The flash-cart archive: the image, its README and the licence; the README's checksum line,
 # run exactly as it is written, checks the image beside SHA256SUMS.
