@@ -8,7 +8,6 @@
 #include "atomic_file.h"
 #include "config_folder.h"
 #include "pictures_folder.h"
-#include "text.h"
 
 namespace desktop {
 
