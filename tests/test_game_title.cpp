@@ -122,12 +122,12 @@ TEST(GameTitle, OtherKeysDoNothingAndAStartPressOfOneRefreshEndsIt) {
     for (int r = 0; r < 24; ++r) EXPECT_EQ(consoleRow(r), padded("")) << "row " << r;
 }
 
-// The page goes up at the third vertical blank (the start-up waits for the companion's first
-// heartbeat in the first, the page takes longer than a refresh to draw); the wait's first key
-// sample, right after it, already counts START as newly pressed.
+// The page goes up at the second vertical blank (the start-up waits for the companion's first
+// heartbeat in the first, the page is drawn well within the refresh after it); the wait's
+// first key sample, right after it, already counts START as newly pressed.
 TEST(GameTitle, StartHeldFromPowerOnEndsTheWaitAtOnce) {
     gametest::powerOnAtLoad({0, 0, 0});
-    EXPECT_EQ(gametest::runUntil(KEY_START, playing, 5), 4);
+    EXPECT_EQ(gametest::runUntil(KEY_START, playing, 5), 3);
 }
 
 // The wait and the clear, called in this process: the console is left empty with its cursor at

@@ -131,9 +131,9 @@ uint32_t DeviceImpl::read(uint32_t addr, int size) {
     // line starts, DMA finishes at once), so the loop's iterations up to there are skipped.
     // The repeated read counts as waiting, its own access included.
     if (lastRead_ == addr)
-        advance(lineStart_ + regs::kCyclesPerLine - cycle_ + cost::kIoAccess, true);
+        advance(lineStart_ + regs::kCyclesPerLine - cycle_ + scaled(cost::kIoAccess), true);
     else
-        advance(cost::kIoAccess);
+        advance(scaled(cost::kIoAccess));
     const unsigned ln = line_;
     uint16_t dispstat = uint16_t(io(regs::DISPSTAT, 2) & ~regs::DISPSTAT_STATUS);
     // The flag reads 0 on the frame's last line, where the vertical blank ends.
@@ -157,7 +157,7 @@ void DeviceImpl::write(uint32_t addr, uint32_t value, int size) {
     takeCharges();
     lastRead_ = 0;
     if (addr < regs::kIoBase || addr + size > regs::kIoBase + regs::kIoSize) return;
-    advance(cost::kIoAccess);
+    advance(scaled(cost::kIoAccess));
     for (int i = 0; i < size; ++i) {
         const uint32_t a = addr + i;
         uint8_t& cell = io_[a - regs::kIoBase];
@@ -218,7 +218,7 @@ void DeviceImpl::runDma() {
         dst += dstStep;
     }
     setIo(regs::DMA3CNT, cnt & ~regs::DMA_ENABLE, 4);
-    advance(uint64_t{units} * cost::kDmaUnit);
+    advance(scaled(uint64_t{units} * cost::kDmaUnit));
     if (cnt & regs::DMA_IRQ) request(regs::IRQ_DMA3);
 }
 
@@ -233,7 +233,7 @@ void DeviceImpl::takeInterrupt() {
 void DeviceImpl::waitForVBlank() {
     takeCharges();
     lastRead_ = 0;
-    advance(cost::kBiosCall);
+    advance(scaled(cost::kBiosCall));
     setIo(regs::IME, regs::IME_ENABLE, 2);
     biosFlags_ = biosFlags_ & ~regs::IRQ_VBLANK;
     for (;;) {
@@ -288,6 +288,8 @@ void DeviceImpl::runFrame(uint32_t keys) {
     // Before the first vertical blank there is no line 262 to wait for: the keys are held at once.
     if (refreshes_ == 0) holdKeys();
     if (entry_ == nullptr || ended_) {
+        // Work charged by code run in this process (tests call the game directly) comes first.
+        takeCharges();
         advance(nextVBlank() - cycle_, true);
         return;
     }
@@ -315,6 +317,10 @@ void Device::reset(ClockTime time) { model().reset(time); }
 void Device::boot(void (*entry)()) { model().boot(entry); }
 void Device::setTime(ClockTime time) { model().setTime(time); }
 void Device::runFrame(uint32_t keys) { model().runFrame(keys); }
+void Device::setCostScale(uint32_t perMille) {
+    if (perMille == 0) throw std::invalid_argument("a cost scale of 0 would stop the clock");
+    model().setCostScale(perMille);
+}
 const Screen& Device::screen(Panel panel) { return model().screen(panel); }
 bool Device::changed(Panel panel) { return model().changed(panel); }
 uint64_t Device::refreshes() const { return model().refreshes(); }

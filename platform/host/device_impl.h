@@ -23,6 +23,12 @@ public:
     void boot(void (*entry)());
     void setTime(ClockTime time);
     void runFrame(uint32_t keys);
+    void setCostScale(uint32_t perMille) {
+        takeCharges();
+        scale_ = perMille;
+        scaleRest_ = 0;
+        updateDue();
+    }
 
     uint32_t read(uint32_t addr, int size);
     void write(uint32_t addr, uint32_t value, int size);
@@ -40,7 +46,7 @@ public:
     bool changed(Panel panel);
     uint64_t refreshes() const { return refreshes_; }
     // The clock with the charges the program has made since its last access.
-    uint64_t cycles() const { return cycle_ + hw::charges.pending; }
+    uint64_t cycles() const { return cycle_ + hw::charges.pending * scale_ / kUnscaled; }
     uint64_t workCycles() const { return cycles() - waited_; }
     unsigned line() const {
         return unsigned((cycles() / regs::kCyclesPerLine) % regs::kLinesPerFrame);
@@ -118,6 +124,14 @@ private:
         if (waiting) waited_ += cycles;
     }
     void advanceAcrossLines(uint64_t cycles, bool waiting);
+    // A charge of the cost model as the clock takes it: scaled by scale_ / kUnscaled, what the
+    // scaling leaves over carried to the next charge.
+    uint64_t scaled(uint64_t cycles) {
+        if (scale_ == kUnscaled) return cycles;
+        const uint64_t total = cycles * scale_ + scaleRest_;
+        scaleRest_ = total % kUnscaled;
+        return total / kUnscaled;
+    }
     // An interrupt is requested, enabled and may be taken now.
     bool interruptToTake() const {
         return !inIrq_ && irqHandler_ != nullptr && (io(regs::IME, 2) & regs::IME_ENABLE) &&
@@ -130,7 +144,7 @@ private:
         hw::charges.pending = 0;
         hw::charges.due -= std::min(charged, hw::charges.due);
         lastRead_ = 0;  // work between two reads: not a polling loop
-        advance(charged);
+        advance(scaled(charged));
     }
     // How much the program may charge before the model has something to do; set last thing
     // before the model returns to the program. Nothing the program can see changes before the
@@ -138,7 +152,8 @@ private:
     // start counts, as the model dispatches interrupts there.
     void updateDue() {
         const uint64_t due = interruptToTake() ? lineStart_ + regs::kCyclesPerLine : nextEvent();
-        hw::charges.due = due - cycle_;
+        // In the program's unscaled cycles, rounded up: charged in full, they reach `due`.
+        hw::charges.due = ((due - cycle_) * kUnscaled + scale_ - 1) / scale_;
     }
     // Calls the program's interrupt handler when an interrupt is to be taken.
     void serviceInterrupts() {
@@ -157,6 +172,9 @@ private:
 
     Memory memory_;
     uint8_t io_[regs::kIoSize] = {};
+    static constexpr uint32_t kUnscaled = 1000;
+    uint32_t scale_ = kUnscaled;  // the cost model's charges in thousandths (setCostScale)
+    uint64_t scaleRest_ = 0;
     uint64_t cycle_ = 0;      // the program's charges not yet taken in aside (hw::charges)
     uint64_t lineStart_ = 0;  // the cycle the current line started at
     unsigned line_ = 0;       // VCOUNT

@@ -15,14 +15,14 @@ inline constexpr uint32_t kDmaUnit = 2;    // one 16- or 32-bit unit copied by D
 inline constexpr uint32_t kBiosCall = 40;  // entering a BIOS wait
 
 // Charged by the program, per unit of its work.
-inline constexpr uint32_t kConsoleChar = 34;      // one character through the console
+inline constexpr uint32_t kConsoleChar = 39;      // one character through the console
 inline constexpr uint32_t kConsoleCell = 6;       // one cell of the console cleared or scrolled
 inline constexpr uint32_t kConsoleTileWord = 22;  // one 16-bit word of a console font tile
-inline constexpr uint32_t kFillPixel = 3;         // one pixel of a page filled with a colour
+inline constexpr uint32_t kFill64Pixels = 75;     // 64 pixels of a page filled with a colour
 inline constexpr uint32_t kBlitPixel = 2;         // one pixel of a picture copied to a page
-inline constexpr uint32_t kPoint = 42;            // one pixel plotted on its own, the call included
-inline constexpr uint32_t kGlyphPixel = 22;       // one glyph pixel visited by the text drawing
-inline constexpr uint32_t kTextCall = 400;        // one call that prints a string on a page
-inline constexpr uint32_t kRandomDraw = 200;      // one random number drawn and reduced
+inline constexpr uint32_t kPoint = 8;             // one pixel plotted on its own, the call included
+inline constexpr uint32_t kGlyphPixel = 5;        // one glyph pixel visited by the text drawing
+inline constexpr uint32_t kTextCall = 500;        // one call that prints a string on a page
+inline constexpr uint32_t kRandomDraw = 130;      // one random number drawn and reduced
 
 }  // namespace cost

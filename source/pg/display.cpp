@@ -71,7 +71,3 @@ void pgScreenFlipV() {
     pgWaitV();
     pgScreenFlip();
 }
-
-#if defined(NDS_CARTRIDGE)
-u8* pgGetVramAddr(u32 x, u32 y) { return reinterpret_cast<u8*>(backBuffer) + 2 * (256 * y + x); }
-#endif

@@ -52,8 +52,10 @@ void pgPutLine(u32 x0, u32 y0, u32 x1, u32 y1, u32 color) {
 void pgFillvram(u32 color) {
     u16* p = reinterpret_cast<u16*>(pgGetVramAddr(0, 0));
     const u16 c = static_cast<u16>(color);
+    // Unrolled: the loop's own count and branch would cost the ARM9 more than its stores.
+#pragma GCC unroll 16
     for (u32 i = 0; i < 256 * 256; ++i) p[i] = c;
-    hw::spend(256 * 256 * cost::kFillPixel);
+    hw::spend(256 * 256 / 64 * cost::kFill64Pixels);
 }
 
 u32 pgRGB(u32 r, u32 g, u32 b) { return r + 32 * g + 1024 * b; }

@@ -20,15 +20,10 @@ void pgScreenFlip();
 void pgScreenFlipV();      // waits for the vertical blank, then flips
 void pgWaitV();            // returns at the start of line 193
 void pgWaitVn(u32 count);  // waits as pgWaitV, whatever the count; the game does not call it
-// The byte address of pixel (x, y) on the back page. Inline on the host, as every pixel drawn
-// asks for it; the cartridge keeps the call its timing is measured with (display.cpp).
-#if defined(NDS_CARTRIDGE)
-u8* pgGetVramAddr(u32 x, u32 y);
-#else
+// The byte address of pixel (x, y) on the back page. Inline, as every pixel drawn asks for it.
 inline u8* pgGetVramAddr(u32 x, u32 y) {
     return reinterpret_cast<u8*>(backBuffer) + 2 * (256 * y + x);
 }
-#endif
 
 // Drawing primitives: colours are BGR555 with bit 15 set for a visible pixel; low 16 bits used.
 void pgPutPoint(u32 x, u32 y, u32 color);

@@ -24,10 +24,12 @@ void pgPutChar(u32 x, u32 y, u32 color, u32 bgcolor, u8 ch, s8 drawfg, s8 drawbg
     const u8* glyph = font + 8 * (ch < kFirstMissing ? ch : 0);
     u16* row = reinterpret_cast<u16*>(pgGetVramAddr(x, y));
     for (u32 r = 0; r < 8; ++r) {
+        // The row's bits read once: the stores to the page could otherwise alias the font.
+        const u32 bits = glyph[r];
         for (u32 m = 0; m < mag; ++m) {
             u16* p = row;
             for (int bit = 7; bit >= 0; --bit) {
-                const bool set = (glyph[r] >> bit) & 1;
+                const bool set = (bits >> bit) & 1;
                 for (u32 k = 0; k < mag; ++k, ++p) {
                     if (set && drawfg) *p = static_cast<u16>(color);
                     if (!set && drawbg) *p = static_cast<u16>(bgcolor);
@@ -39,13 +41,9 @@ void pgPutChar(u32 x, u32 y, u32 color, u32 bgcolor, u8 ch, s8 drawfg, s8 drawbg
     hw::spend(64 * u32(mag) * mag * cost::kGlyphPixel);
 }
 
-#if !defined(NDS_CARTRIDGE)
-// Flattened on the host: the grid and pgPutChar are drawn inline with the fixed arguments of
-// text in 8-pixel cells, which the compiler folds into the glyph's loops. The cartridge keeps the
-// calls its timing is measured with.
-[[gnu::flatten]]
-#endif
-void pgPrint(u32 x, u32 y, u32 color, const char* str) {
+// Flattened: the grid and pgPutChar are drawn inline with the fixed arguments of text in 8-pixel
+// cells, which the compiler folds into the glyph's loops.
+[[gnu::flatten]] void pgPrint(u32 x, u32 y, u32 color, const char* str) {
     printOnGrid(x, y, color, str, 8, 31, 1);
 }
 void pgPrint2(u32 x, u32 y, u32 color, const char* str) {

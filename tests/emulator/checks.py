@@ -118,6 +118,9 @@ class Run:
         # vertical blank: the count so far is the refreshes begun since power-on.
         session = self.session = Session(self.stub, self.emu, self.sym,
                           struct.unpack_from("<I", ipc, state.IPC_HEARTBEAT)[0])
+        self.descriptions = []  # the refresh of each description, as it is put up
+        self.stub.watch(self.sym["showMessage"],
+                        lambda _: self.descriptions.append(self.session.refresh))
         for address, on_stop in self.watches:
             self.stub.watch(address, on_stop)
         steps = [walk.Step("wait", label="title page", picture=True),
@@ -231,20 +234,25 @@ def refreshes(cart, host, report):
                  (" and %d more" % (len(faults) - 4) if len(faults) > 4 else ""))
 
 
+def held_into_a_thing(run):
+    """The key samples of round 1 that held a key into a thing (a range), or None."""
+    push_at = next((i for i, t in enumerate(run.steps) if t.event == "push"), None)
+    if push_at is None:
+        return None
+    first = sum(s.samples for s in run.steps[2:push_at] if s.kind == "keys")
+    return range(first + 1, first + run.steps[push_at].samples + 1)
+
+
 def push_cadence(run, report):
-    """The refreshes between the descriptions a held key brings up: a bump's frame is the one
-    key sample that spans three refreshes."""
-    first = sum(s.samples for s in run.steps[2:] if s.kind == "keys" and s.event != "push" and
-                run.steps.index(s) < next((i for i, t in enumerate(run.steps)
-                                           if t.event == "push"), 0))
-    push = next((s for s in run.steps if s.event == "push"), None)
-    if push is None:
-        return
+    """The refreshes between the descriptions a held key brings up."""
+    samples = held_into_a_thing(run)
     refreshes = {j: refresh for r, j, refresh, _ in run.session.samples if r == 1}
-    bumps = [refreshes[j] for j in range(first + 1, first + push.samples + 1)
-             if j + 1 in refreshes and refreshes[j + 1] - refreshes[j] == 3]
+    if samples is None or samples[0] not in refreshes or samples[-1] not in refreshes:
+        return
+    held = range(refreshes[samples[0]], refreshes[samples[-1]] + 1)
+    bumps = [refresh for refresh in run.descriptions if refresh in held]
     report.info("key repeat", "held into a thing for %d key samples, its description came up "
-                "every %s refreshes" % (push.samples, ", ".join(
+                "every %s refreshes" % (len(samples), ", ".join(
                     str(b - a) for a, b in zip(bumps, bumps[1:]))))
 
 

@@ -13,6 +13,7 @@ BUTTONS = ["A", "B", "SELECT", "START", "RIGHT", "LEFT", "UP", "DOWN", "R", "L",
 SYMBOLS = {
     "scanKeys": "_Z8scanKeysv",
     "objectsInit": "_Z11objectsInitv",
+    "showMessage": "_Z11showMessagePKc",  # a description put on the message line
     "srand": "srand",
     "vblank": "_ZN12_GLOBAL__N_111irqDispatchEv",  # the interrupt dispatcher
     "held": "_ZN12_GLOBAL__N_17currentE",  # the keys of the last sample

@@ -131,8 +131,11 @@ class Stub:
                 raise Failure("the target stopped at 0x%08x, not at a breakpoint" % pc)
 
     def watch(self, address, callback):
-        """From the next run_to on, every stop at `address` calls callback(address)."""
-        self.watches[address] = callback
+        """From the next run_to on, every stop at `address` calls callback(address), after the
+        callbacks watching it already."""
+        before = self.watches.get(address)
+        self.watches[address] = callback if before is None else (
+            lambda pc: (before(pc), callback(pc)))
 
     def vcount(self):
         """The line the display is on (VCOUNT), read while the target is stopped."""

@@ -65,6 +65,11 @@ public:
     // just after a vertical blank sees the keys of the runFrame before. Both screens then show
     // what was displayed during the refresh that ended.
     void runFrame(uint32_t keys);
+    // Scales every charge of the cost model (the program's work, register accesses, BIOS calls,
+    // DMA) by perMille / 1000 from now on, reset or not: a check that what the game does at each
+    // refresh does not hang on the exact figures. 1000, the default, charges them as they are;
+    // 0 throws std::invalid_argument.
+    void setCostScale(uint32_t perMille);
 
     // A screen composed from the registers, VRAM and palettes as they stand.
     const Screen& screen(Panel panel);
