@@ -71,14 +71,15 @@ struct Requests {
 class WindowedSession {
 public:
     WindowedSession(const Options& options, Play& play, const host::KeyScript* replay,
-                    Window& window, const Arrangement& arrangement, SettingsFile& settings)
+                    Window& window, const Arrangement& arrangement, SettingsFile& settings,
+                    PadMappings mappings)
         : options_(options),
           play_(play),
           replay_(replay),
           window_(window),
           settings_(settings),
           startKeys_(window.sdlWindow()),
-          controls_(loadKeyMap()),
+          controls_(loadKeyMap(), std::move(mappings)),
           hint_(titleHint(controls_.keyMap())),
           arrangement_(arrangement) {
         if (replay_) notices_.stand("Replay");
@@ -125,6 +126,7 @@ private:
 };
 
 void WindowedSession::run() {
+    settings_.opened(settings());
     refreshCanvas();
     pacer_.anchor(play_.device().cycles());
     for (;;) {
@@ -350,6 +352,7 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
     keepMappingsFileFromSdl();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "plinthwaveorchid: no gamepads: %s\n", SDL_GetError());
+    PadMappings mappings = mappingsFromEnvironment();  // before the window: nothing waits on it
     int exitCode = 0;
     {
         SettingsFile settings(options.noSettings ? "" : settingsPath());
@@ -370,7 +373,8 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
         if (!window) {
             exitCode = noDisplay(error);
         } else {
-            WindowedSession(options, play, replay, *window, shown, settings).run();
+            WindowedSession(options, play, replay, *window, shown, settings, std::move(mappings))
+                .run();
         }
     }
     SDL_Quit();
