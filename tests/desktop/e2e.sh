@@ -246,8 +246,8 @@ mappings_case() {
             fail "mappings file $1: the window does not show the title page"
         xdotool windowfocus --sync "$window" key Escape
     fi
-    until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || fail "mappings file $1: Escape did not quit"
-    kill "$game_pid" 2>/dev/null
+    until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" ||
+        { fail "mappings file $1: Escape did not quit"; kill -KILL "$game_pid"; }
     wait "$game_pid"
     rc=$?
     game_pid=""
