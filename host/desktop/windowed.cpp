@@ -69,18 +69,27 @@ struct Requests {
     bool windowChanged = false;
 };
 
+// Where the window remembers it was left: its own place when no other window of the game was
+// open as it started; otherwise the one remembered before, so that closing a second window
+// does not move where the first opens next time.
+struct PlaceKept {
+    bool own;
+    std::optional<Point> remembered;
+};
+
 class WindowedSession {
 public:
     WindowedSession(const Options& options, Play& play, const host::KeyScript* replay,
                     Window& window, const Arrangement& arrangement, bool laidForDisplay,
-                    SettingsFile& settings)
+                    SettingsFile& settings, PlaceKept place, PadMappings mappings)
         : options_(options),
           play_(play),
           replay_(replay),
           window_(window),
           settings_(settings),
+          place_(place),
           startKeys_(window.sdlWindow()),
-          controls_(loadKeyMap()),
+          controls_(loadKeyMap(), std::move(mappings)),
           hint_(titleHint(controls_.keyMap())),
           arrangement_(arrangement),
           laidForDisplay_(laidForDisplay) {
@@ -117,6 +126,7 @@ private:
     const host::KeyScript* replay_;
     Window& window_;
     SettingsFile& settings_;
+    const PlaceKept place_;
     StartKeys startKeys_;
     Controls controls_;
     const std::string hint_;  // the title page's, until the first key
@@ -133,6 +143,7 @@ private:
 };
 
 void WindowedSession::run() {
+    settings_.opened(settings());
     refreshCanvas();
     pacer_.anchor(play_.device().cycles());
     for (;;) {
@@ -201,8 +212,8 @@ void WindowedSession::setTitle() {
 
 Settings WindowedSession::settings() const {
     const Placement place = window_.placement();
-    return {arrangement_.layout, arrangement_.gap, place.size, place.position,
-            window_.fullscreen()};
+    return {arrangement_.layout, arrangement_.gap, place.size,
+            place_.own ? place.position : place_.remembered, window_.fullscreen()};
 }
 
 bool WindowedSession::frontEndKey(const SDL_KeyboardEvent& key) {
@@ -244,6 +255,8 @@ void WindowedSession::followFrame() {
         return;
     laidForDisplay_ = false;
     relayOut(roomiestLayout(window_.workArea(), frame, arrangement_.gap, arrangement_.layout));
+    // Chosen again by the program, not the player: still the window as it opened.
+    settings_.opened(settings());
 }
 
 void WindowedSession::relayOut(Layout layout) {
@@ -373,6 +386,7 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
     keepMappingsFileFromSdl();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "plinthwaveorchid: no gamepads: %s\n", SDL_GetError());
+    PadMappings mappings = mappingsFromEnvironment();  // before the window: nothing waits on it
     int exitCode = 0;
     {
         SettingsFile settings(options.noSettings ? "" : settingsPath());
@@ -394,7 +408,9 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
         if (!window) {
             exitCode = noDisplay(error);
         } else {
-            WindowedSession(options, play, replay, *window, shown, !asked, settings).run();
+            WindowedSession(options, play, replay, *window, shown, !asked, settings,
+                            {alone.held(), remembered.position}, std::move(mappings))
+                .run();
         }
     }
     SDL_Quit();

@@ -6,7 +6,9 @@
 #   the game is still running it is already on disk, with the keys pressed;
 # - after a storm of window keys (full screen, Alt+Enter, layout, pictures), Escape or a close
 #   queued behind it, or SIGTERM, ends the session at once, not after the storm is worked through;
-# - a window resized to 32767 x 32767 is held to a bounded size and goes on working.
+# - a window resized to 32767 x 32767 is held to a bounded size and goes on working;
+# - SIGTERM or SIGINT sent before the first refresh (held blocked from before the start, so that
+#   it is there as the program starts) still leaves a recording with its end line.
 # The waits are bounds that only a hang comes near; nothing depends on how fast the machine is.
 # usage: tests/desktop/duress.sh BUILD_DIR
 set -u
@@ -109,6 +111,36 @@ for case in "${cases[@]}"; do
         complete "$name" "$dir"
     else
         fail "$name: the game did not end within 30 s of the quit"
+    fi
+    stop_game
+    stop xvfb_pid
+done
+
+# A stop signal there before the first refresh: sent to the process with the signal blocked, just
+# before it becomes the game, so it waits for the game's handler and comes before any refresh.
+for how in TERM:143 INT:130; do
+    IFS=: read -r how want <<<"$how"
+    name=early-$how
+    echo "case: $name"
+    dir=$work/$name
+    mkdir -p "$dir/shots"
+    start_xvfb 1280x1024 "$work" 170
+    python3 -c '
+import os, signal, sys
+stop = getattr(signal, "SIG" + sys.argv[1])
+signal.signal(stop, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_BLOCK, [stop])
+os.kill(os.getpid(), stop)
+os.execv(sys.argv[2], sys.argv[2:])' "$how" "$game" --no-settings --clock 12:34:56 \
+        --record "$dir/session.keys" --screenshot-dir "$dir/shots" >"$dir/stdout" 2>"$dir/stderr" &
+    game_pid=$!
+    if ended 30; then
+        [ "$rc" -eq "$want" ] || fail "$name: exit code $rc, want $want: $(cat "$dir/stderr")"
+        grep -q '^end 1 ' "$dir/session.keys" 2>/dev/null &&
+            "$runner" --keys "$dir/session.keys" --out "$work" >/dev/null 2>&1 ||
+            fail "$name: the recording is not one whole refresh: $(cat "$dir/session.keys" 2>&1)"
+    else
+        fail "$name: the game did not end within 30 s of the signal"
     fi
     stop_game
     stop xvfb_pid

@@ -13,9 +13,9 @@ runner=$build/plinthwaveorchid-headless
 need_tools e2e Xvfb xdotool import compare convert
 
 work=$(mktemp -d)
-xvfb_pid="" game_pid=""
+xvfb_pid="" game_pid="" writer_pid=""
 cleanup() {
-    stop game_pid xvfb_pid
+    stop game_pid writer_pid xvfb_pid
     if [ -n "${E2E_KEEP:-}" ]; then echo "e2e: kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -219,28 +219,52 @@ until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || die "replay: Escape did
 wait "$game_pid"
 game_pid=""
 
-# A gamepad mappings file that is a named pipe or a folder does not hold the window up: it opens
-# on the title page with one line on stderr saying why the file is not read, and Escape quits.
+# A gamepad mappings file that is not a regular file does not hold the window up, not even a pipe
+# whose writer never ends behind /proc/self/fd/0 or /dev/stdin: the window opens on the title
+# page with one line on stderr saying why the file is not read, and Escape quits. Nor does a
+# file of 36,888 mappings (4 MiB), which says nothing.
 mkfifo "$work/mappings"
-for mappings in "$work/mappings" "$work/shots"; do
-    SDL_GAMECONTROLLERCONFIG_FILE=$mappings timeout 60 "$game" --no-settings --clock 12:34:56 \
-        --screenshot-dir "$work/shots" >/dev/null 2>"$work/stderr" &
+mknod "$work/null-device" c 1 3  # a private copy of the null device's numbers
+sleep 300 >"$work/mappings" &    # a writer that stays: the program must not wait for its end
+writer_pid=$!
+python3 -c '
+import sys
+with open(sys.argv[1], "w") as f:
+    for i in range(36888):
+        f.write("05000000%08x00000000%08x,Pad %d,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n" % (i, i, i))
+' "$work/many-mappings"
+# mappings_case NAME PATH STDIN STDERR: STDERR a pattern for its one line, or empty for none
+mappings_case() {
+    SDL_GAMECONTROLLERCONFIG_FILE=$2 timeout 60 "$game" --no-settings --clock 12:34:56 \
+        --screenshot-dir "$work/shots" <"$3" >/dev/null 2>"$work/stderr" &
     game_pid=$!
     window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
     if [ -z "$window" ]; then
-        fail "mappings file $mappings: no window: $(cat "$work/stderr")"
+        fail "mappings file $1: no window: $(cat "$work/stderr")"
     else
         until_true 10 shows_hint "$work/ref/refresh-119.png" ||
-            fail "mappings file $mappings: the window does not show the title page"
+            fail "mappings file $1: the window does not show the title page"
         xdotool windowfocus --sync "$window" key Escape
     fi
-    until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || kill "$game_pid"
+    until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" ||
+        { fail "mappings file $1: Escape did not quit"; kill -KILL "$game_pid"; }
     wait "$game_pid"
     rc=$?
     game_pid=""
-    [ "$rc" -eq 0 ] || fail "mappings file $mappings: exit code $rc"
-    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "the gamepad mappings file '.*' is" "$work/stderr" ||
-        fail "mappings file $mappings: stderr: $(cat "$work/stderr")"
-done
+    [ "$rc" -eq 0 ] || fail "mappings file $1: exit code $rc"
+    if [ -z "$4" ]; then
+        [ ! -s "$work/stderr" ] || fail "mappings file $1: stderr: $(cat "$work/stderr")"
+    else
+        [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "the gamepad mappings file $4" "$work/stderr" ||
+            fail "mappings file $1: stderr: $(cat "$work/stderr")"
+    fi
+}
+mappings_case named-pipe "$work/mappings" /dev/null "'.*/mappings' is not a regular file$"
+mappings_case fd0-pipe /proc/self/fd/0 "$work/mappings" "'/proc/self/fd/0' is not a regular file$"
+mappings_case stdin-pipe /dev/stdin "$work/mappings" "'/dev/stdin' is not a regular file$"
+mappings_case fd0-device /proc/self/fd/0 "$work/null-device" "'/proc/self/fd/0' is not a regular file$"
+mappings_case folder "$work/shots" /dev/null "'.*/shots' is a directory$"
+mappings_case 36888-mappings "$work/many-mappings" /dev/null ""
+stop writer_pid
 
 finish

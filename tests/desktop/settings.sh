@@ -4,7 +4,9 @@
 # position of its own); F9 to side by side, a resize and Escape, then a new start: side by side
 # at that size, where it was, and a second window opened meanwhile is placed by the window
 # manager, not on the first; F9 in full screen and Escape: the new layout remembered with its
-# own size; a garbage settings.conf: the default window and one line; a
+# own size; a settings.conf with a typo: its other lines count, the typo is named, the file is
+# left; a garbage settings.conf: the default window, each line named, and after F9 the new file
+# with the old one kept as settings.conf.bad; a
 # read-only config folder: the game plays and says once that the settings cannot be saved;
 # --no-settings reads and writes nothing; Escape or Enter held down before the start does
 # nothing until let go and pressed again.
@@ -105,6 +107,7 @@ picture || die "F12 wrote nothing: $(cat "$work/stderr")"
 [ "$(identify -format '%wx%h' "$shot")" = 512x192 ] || fail "started again: the layout is not side by side"
 # A second window while the first is open: the window manager places it, not on the first.
 first_window=$window first_pid=$game_pid
+placed=$(grep '^position = ' "$work/config/plinthwaveorchid/settings.conf") || fail "no place remembered"
 start_game "$work/config"
 # Shown, so placed: the manager places a window before it shows it.
 second_shown() {
@@ -118,6 +121,10 @@ xprop -id "$window" WM_NORMAL_HINTS | grep -q 'user specified location' &&
 quit_game
 window=$first_window game_pid=$first_pid first_pid=""
 quit_game
+# The second window, closed first, leaves the first's place remembered.
+grep -qx "$placed" "$work/config/plinthwaveorchid/settings.conf" ||
+    fail "the second window moved the place remembered: $(cat "$work/config/plinthwaveorchid/settings.conf")"
+cp "$work/config/plinthwaveorchid/settings.conf" "$work/side.conf"
 # The command line wins for the run, and what it chose is remembered.
 start_game "$work/config" --layout upper
 until_true 10 has_size 1536x1152 || fail "--layout upper: the window is $(size), want 1536x1152"
@@ -152,13 +159,37 @@ start_game "$work/nowhere" --no-settings
 quit_game
 [ ! -e "$work/nowhere" ] || fail "--no-settings made the config folder"
 
-# A garbage settings.conf: the default window and one clear line.
-printf '\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe' >"$work/config/plinthwaveorchid/settings.conf"
+# A settings.conf with one typo among its lines: the others count, the size and place come back;
+# the typo is named in one line, and the file is left as it is (nothing was changed).
+conf=$work/config/plinthwaveorchid/settings.conf
+{ cat "$work/side.conf"; echo 'fulscreen = yes'; } >"$conf"
+cp "$conf" "$work/typo.conf"
+start_game "$work/config"
+until_true 10 has_size 1100x450 || fail "a typo: the window is $(size), want 1100x450"
+until_true 10 sh -c "[ \"\$(xwininfo -id $window | awk '/Absolute upper-left X/ {x=\$4} /Absolute upper-left Y/ {y=\$4} END {print x \",\" y}')\" = $was ]" ||
+    fail "a typo: the window is at $(where), want $was"
+quit_game
+[ "$(stderr_lines)" -eq 1 ] && grep -qx "plinthwaveorchid: the settings file '$conf': line $(wc -l <"$work/typo.conf"): unknown setting 'fulscreen'; the line is skipped" "$work/stderr" ||
+    fail "a typo: stderr says: $(cat "$work/stderr")"
+cmp -s "$work/typo.conf" "$conf" || fail "a typo: settings.conf was rewritten: $(cat "$conf")"
+[ ! -e "$conf.bad" ] || fail "a typo: settings.conf.bad was made"
+
+# A garbage settings.conf: the default window, each faulty line named. Nothing is written over
+# it until the window changes (F9): then the new file, and the old one kept as settings.conf.bad.
+printf '\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe' >"$conf"
+cp "$conf" "$work/garbage.conf"
 start_game "$work/config"
 until_true 10 has_size 768x1152 || fail "garbage settings: the window is $(size), want 768x1152"
+focus
+xdotool key F9
+until_true 10 has_size 1536x576 || fail "garbage settings, F9: the window is $(size)"
 quit_game
-[ "$(stderr_lines)" -eq 1 ] && LC_ALL=C grep -q "^plinthwaveorchid: the settings file '$work/config/plinthwaveorchid/settings.conf': line 1: wants NAME = VALUE, got '.*PNG'; using the default settings$" "$work/stderr" ||
-    fail "garbage settings: stderr says: $(cat "$work/stderr")"
+[ "$(LC_ALL=C grep -c "^plinthwaveorchid: the settings file '$conf': line [123]: .*; the line is skipped$" "$work/stderr")" -eq 3 ] &&
+    LC_ALL=C grep -q "^plinthwaveorchid: the settings file '$conf': line 1: wants NAME = VALUE, got '.*PNG'; the line is skipped$" "$work/stderr" &&
+    grep -qx "plinthwaveorchid: the settings file '$conf' was not read whole; the old one is kept as '$conf.bad'" "$work/stderr" &&
+    [ "$(stderr_lines)" -eq 4 ] || fail "garbage settings: stderr says: $(cat "$work/stderr")"
+cmp -s "$work/garbage.conf" "$conf.bad" || fail "garbage settings: the old file is not kept as settings.conf.bad"
+grep -qx 'layout = side' "$conf" || fail "garbage settings: F9 not remembered: $(cat "$conf")"
 
 # A read-only config folder: the game plays, and says once that the settings cannot be saved.
 mkdir -p "$work/ro"

@@ -10,6 +10,7 @@
 #include "options.h"
 #include "pg.h"
 #include "robot.h"
+#include "settings.h"
 #include "text.h"
 
 namespace fuzz {
@@ -86,6 +87,16 @@ std::string printable(const std::string& message) {
     return "";
 }
 
+// "" when each fault of a file names its line and is fit to print.
+std::string linedFaults(const std::vector<std::string>& faults) {
+    for (const std::string& fault : faults) {
+        if (fault.rfind("line ", 0) != 0)
+            return "a fault that names no line: " + host::shown(fault);
+        if (const std::string why = printable(fault); !why.empty()) return why;
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string checkHeadlessArgs(const uint8_t* data, size_t size) {
@@ -104,11 +115,7 @@ std::string checkKeyMap(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> faults;
     const desktop::KeyMap map = desktop::parseKeyMap(text, faults);
-    for (const std::string& fault : faults) {
-        if (fault.rfind("line ", 0) != 0)
-            return "a fault that names no line: " + host::shown(fault);
-        if (const std::string why = printable(fault); !why.empty()) return why;
-    }
+    if (const std::string why = linedFaults(faults); !why.empty()) return why;
     std::vector<int> pressing(SDL_NUM_SCANCODES, -1);
     for (int i = 0; i < desktop::kButtons; ++i)
         for (const SDL_Scancode code : map.keys[i]) {
@@ -122,6 +129,18 @@ std::string checkKeyMap(const uint8_t* data, size_t size) {
     if (!faults.empty()) return "the map's description is faulty: " + faults[0];
     for (int i = 0; i < desktop::kButtons; ++i)
         if (again.keys[i] != map.keys[i]) return "the description reads back as another map";
+    return "";
+}
+
+std::string checkSettings(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> faults;
+    const desktop::Settings settings = desktop::parseSettings(text, faults);
+    if (const std::string why = linedFaults(faults); !why.empty()) return why;
+    const std::string written = desktop::formatSettings(settings);
+    if (!(desktop::parseSettings(written, faults) == settings))
+        return "the file reads back changed";
+    if (!faults.empty()) return "the written file is faulty: " + faults[0];
     return "";
 }
 
