@@ -39,7 +39,7 @@ start_game() {
     env --default-signal=HUP,INT,TERM "$game" --no-settings --clock 12:34:56 --record "$1/session.keys" \
         --screenshot-dir "$1/shots" >"$1/stdout" 2>"$1/stderr" &
     game_pid=$!
-    until_true 10 focus_window 2>/dev/null || die "no window: $(cat "$1/stderr")"
+    until_true 60 focus_window 2>/dev/null || die "no window: $(cat "$1/stderr")"
 }
 # The window found and focused (a window found early may be replaced as the renderer starts).
 focus_window() {
@@ -72,14 +72,23 @@ storm() {
     xdotool key --delay 0 $(for _ in $(seq 3000); do printf 'F11 alt+Return F9 F12 '; done)
 }
 # huge: the window resized to 32767 x 32767 is held to a bounded size; F12 still works.
-bounded() {  # the window was made larger than the bound and is back within it
+size() {  # the window's width and height
     local WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
-    [ -n "${WIDTH:-}" ] && [ "$WIDTH" -le 8192 ] && [ "$HEIGHT" -le 8192 ]
+    echo "${WIDTH:-0} ${HEIGHT:-0}"
+}
+bounded() {  # W H: the window was made larger than W x H and is back within the bound
+    local w h
+    read -r w h < <(size)
+    [ "$w" -gt "$1" ] && [ "$h" -gt "$2" ] && [ "$w" -le 8192 ] && [ "$h" -le 8192 ]
 }
 huge() {
+    local was
+    was=$(size)
     xdotool windowsize "$window" 32767 32767
-    until_true 20 bounded || { fail "huge: the window is not held to 8192 x 8192"; return; }
+    # shellcheck disable=SC2086
+    until_true 60 bounded $was ||
+        { fail "huge: the window is $(size), was $was: want larger, within 8192 x 8192"; return; }
     xdotool key F12
     until_true 10 grep -q '\.png$' "$dir/stdout" || fail "huge: F12 wrote no picture"
 }
@@ -97,7 +106,7 @@ for case in "${cases[@]}"; do
     # START, then taps of Right (each pressed and let go in one request) until the recording on
     # disk holds one, however long the window takes to take keys on a busy machine.
     xdotool key --delay 0 Return
-    until_true 20 tapped_right "$dir/session.keys" ||
+    until_true 60 tapped_right "$dir/session.keys" ||
         fail "$name: while playing, no recording of the keys on disk: $(cat "$dir/session.keys" 2>&1)"
     [ -z "$trouble" ] || "$trouble"
     case $how in

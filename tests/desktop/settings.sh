@@ -36,7 +36,7 @@ start_game() {
     XDG_CONFIG_HOME=$config HOME=$work/home timeout 200 "$game" --clock 12:34:56 \
         --screenshot-dir "$work/shots" "$@" >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+    window=$(game_window)
     [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
 }
 focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"; }
@@ -204,9 +204,11 @@ if [ -n "$mounted" ] || [ "$(id -u)" -ne 0 ]; then
     start_game "$work/ro"
     focus
     xdotool key F9 F9 F9 F9
-    until_true 10 has_size 768x1152 || fail "read-only: F9 four times: the window is $(size)"
     xdotool key --delay 0 Return
     until_true 10 round_shown || fail "read-only: START did not start the round"
+    # Four F9s come back to the first size: once F12's picture is written, the game has taken
+    # them all (it takes events in order).
+    until_true 10 has_size 768x1152 || fail "read-only: F9 four times: the window is $(size)"
     quit_game
     [ "$(stderr_lines)" -eq 1 ] && grep -q '^plinthwaveorchid: the settings cannot be saved: ' "$work/stderr" ||
         fail "read-only: stderr says: $(cat "$work/stderr")"

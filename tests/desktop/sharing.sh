@@ -109,14 +109,16 @@ $root && users+=(nobody)
 for user in "${users[@]}"; do
     dir=$work/nodes-$user
     mkdir -p "$dir"
+    chown "$user" "$dir"
+    name=nodes-$user
+    start "$name" "$user" --screenshot-dir "$dir"
+    # The nodes once the window is up, however long that took: the minute is still to come.
     now=$(date +%s)
     for t in $(seq "$now" $((now + 60))); do
         make_node "$dir/plinthwaveorchid-$(date -d "@$t" +%Y%m%d-%H%M%S).png" "${kinds[t % ${#kinds[@]}]}"
     done
     chown -R -h "$user" "$dir"
     before=$(seen "$dir")
-    name=nodes-$user
-    start "$name" "$user" --screenshot-dir "$dir"
     for shot in 1 2 3 4; do
         on "$name" xdotool key F12
         until_true 10 at_least "$name" "$shot" || fail "$name: F12 wrote no picture: $(cat "$work/$name.err")"

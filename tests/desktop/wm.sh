@@ -30,7 +30,7 @@ trap cleanup EXIT
 start_game() {
     HOME=$work/home timeout 200 "$game" --no-settings --clock 12:34:56 "$@" >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+    window=$(game_window)
     [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
     # The first key takes the title page's hint away: the window shows the screens alone.
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"

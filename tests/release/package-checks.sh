@@ -134,7 +134,7 @@ mkdir "$work/home"
 (cd "$work/home" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
     PATH=${user_path:-/usr/bin:/bin:/usr/games} timeout 60 bash -c "$run_line" >"$work/run.log" 2>&1) &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+window=$(game_window)
 if [ -z "$window" ]; then
     fail "'$run_line' opened no window: $(cat "$work/run.log")"
 else

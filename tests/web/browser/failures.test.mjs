@@ -5,7 +5,7 @@
 //   SITE=build-web/site node --test failures.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { CLOCK, site, siteInBrowser } from './harness.mjs';
+import { CLOCK, eventually, site, siteInBrowser } from './harness.mjs';
 
 const at = siteInBrowser();
 
@@ -16,9 +16,8 @@ async function failure(url, prepare = async () => {}) {
   const page = await context.newPage();
   await prepare(page);
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => !document.getElementById('failure').hidden ||
-                                   window.plinthwaveorchid, { polling: 20, timeout: 10000 })
-    .catch(() => {});
+  await eventually('a failure shown, or the game running', () => page.evaluate(() =>
+    !document.getElementById('failure').hidden || window.plinthwaveorchid !== undefined));
   const shown = await page.evaluate(() => {
     const f = document.getElementById('failure');
     const visible = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';

@@ -5,6 +5,8 @@ import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
 import { after, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { isDeepStrictEqual } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
@@ -114,6 +116,32 @@ export async function open(browser, url, viewport = { width: 1024, height: 900 }
   page.errors = errors;
   page.now = 0;
   return page;
+}
+
+// The longest a check waits for a state the page or the browser reaches by itself: far beyond
+// what a busy machine takes, so that only a state that never comes fails, and says which.
+export const BOUND = 60000;
+// Runs `check` every 20 ms until it gives a true value or BOUND ms have passed; its last value.
+async function poll(check) {
+  const end = Date.now() + BOUND;
+  let value;
+  while (!(value = await check()) && Date.now() < end) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  return value;
+}
+// Waits until `check` (run here) gives a true value, and returns it; fails saying `what` did not
+// come about.
+export async function eventually(what, check) {
+  const value = await poll(check);
+  assert.ok(value, `${what}: not within ${BOUND / 1000} s`);
+  return value;
+}
+// Waits until `read`, run in the page, gives `want`; fails with what it gave last.
+export async function becomes(page, what, read, want) {
+  let got;
+  await poll(async () => isDeepStrictEqual(got = await page.evaluate(read), want));
+  assert.deepEqual(got, want, `${what}: not within ${BOUND / 1000} s`);
 }
 
 export const refreshes = (page) => page.evaluate(() => window.plinthwaveorchid.refreshes());

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { test } from 'node:test';
-import { CLOCK, open, run, siteInBrowser } from './harness.mjs';
+import { CLOCK, becomes, open, run, siteInBrowser } from './harness.mjs';
 
 const SHOTS = process.env.SHOTS;
 
@@ -112,12 +112,14 @@ for (const view of VIEWS) {
 test('full screen keeps whole device pixels per game pixel', async () => {
   const page = await open(at.browser, `${at.server.url}?clock=${CLOCK}`, { width: 1280, height: 800 });
   await run(page, 10);
+  // The browser sets document.fullscreenElement before the page's fullscreenchange handlers
+  // run: the button's text, which they set in the same event as the layout, shows they have.
+  const button = () => document.getElementById('fullscreen').textContent;
   await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement !== null, { polling: 20 });
-  assert.equal(await page.$eval('#fullscreen', (b) => b.textContent), 'Leave full screen');
+  await becomes(page, 'the button in full screen', button, 'Leave full screen');
   const m = await measure(page);
   assert.ok(Number.isInteger(m.scaleX) && m.scaleX >= 2, `${m.scaleX} device pixels a game pixel`);
   await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement === null, { polling: 20 });
+  await becomes(page, 'the button out of full screen', button, 'Full screen');
   await page.close();
 });
