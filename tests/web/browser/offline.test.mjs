@@ -4,7 +4,7 @@
 //
 //   SITE=build-web/site node --test offline.test.mjs
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -36,11 +36,25 @@ test('the manifest names the game, its icons, a standalone display and its colou
     return icon.sizes;
   });
   assert.deepEqual(sizes, ['192x192', '512x512']);
-  // The banner art enlarged: each of its 32 x 32 pixels a block of one colour.
-  const icon = readPng(join(site(), 'plinthwaveorchid-192.png'));
-  const colours = new Set();
-  for (let i = 0; i < icon.rgb.length; i += 3) colours.add(icon.rgb.readUIntBE(i, 3));
-  assert.ok(colours.size >= 3 && colours.size <= 16, `${colours.size} colours`);
+  // The banner art enlarged: each of its 32 x 32 pixels a block of one colour, the same art in
+  // both, compressed as flat colours compress (stored, they were 144 KiB and 1 MiB).
+  const arts = manifest.icons.map((entry) => {
+    const file = join(site(), entry.src);
+    assert.ok(statSync(file).size < 16 * 1024, `${entry.src}: ${statSync(file).size} bytes`);
+    const icon = readPng(file);
+    const block = icon.width / 32, colours = new Set(), art = [];
+    for (let i = 0; i < icon.rgb.length; i += 3) {
+      const pixel = i / 3, x = pixel % icon.width, y = Math.floor(pixel / icon.width);
+      const colour = icon.rgb.readUIntBE(i, 3);
+      colours.add(colour);
+      const at = Math.floor(y / block) * 32 + Math.floor(x / block);
+      if (x % block === 0 && y % block === 0) art[at] = colour;
+      else assert.equal(colour, art[at], `${entry.src}: (${x}, ${y}) is of its block's colour`);
+    }
+    assert.ok(colours.size >= 3 && colours.size <= 16, `${colours.size} colours`);
+    return art;
+  });
+  assert.deepEqual(arts[1], arts[0], 'both icons show the same art');
   const html = readFileSync(join(site(), 'index.html'), 'utf8');
   assert.match(html, /<link rel="manifest" href="manifest.webmanifest">/);
 });
