@@ -667,13 +667,15 @@ if (!$('failure').hidden) {
   failed('The game did not arrive: the page loaded, but not the game\'s own script. ' +
          'Loading the page again may help.');
 } else {
-  createPlinthwaveorchid({ printErr: () => {} }).then((module) => {
+  // The power-on in a task of its own: the module's start and the device's make no one long task
+  // that holds up the page.
+  createPlinthwaveorchid({ printErr: () => {} }).then((module) => setTimeout(() => {
     game = module;
     game._pwo_power_on(...clock);
     window.plinthwaveorchid = { refreshes: () => game._pwo_refreshes(), clock: clockText,
                                 scale: () => shownScale };
     keepOffline();
-  }, () => {
+  }), () => {
     failed('The game could not start: its WebAssembly file did not load or would not run in ' +
            'this browser. Loading the page again may help; if it does not, try ' +
            '<a href="plinthwaveorchid-offline.html">the page in one file</a>.');
