@@ -3,8 +3,8 @@
 # four category scores and the layout shift of each run. A measurement, not a test: it builds
 # nothing (build the web preset first), serves build-web/site on a free loopback port and runs
 # Lighthouse, pinned by scripts/lighthouse/package-lock.json and installed there on first use,
-# against the machine's Chromium. RUNS (default 3) runs of each preset; the reports land in
-# build-web/lighthouse/.
+# against the machine's Chromium. RUNS (default 3) runs of each preset, each run's figures and
+# their medians printed; the reports land in build-web/lighthouse/.
 #
 #   scripts/lighthouse.sh [SITE_DIR]
 set -euo pipefail
@@ -27,8 +27,7 @@ mkdir -p "$out"
 log="$(mktemp)"
 node "$tools/serve.mjs" "$site" >"$log" &
 server=$!
-profile="$(mktemp -d)"
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$log" "$profile"' EXIT
+trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 100); do
     url="$(head -n 1 "$log")"
     [ -n "$url" ] && break
@@ -41,12 +40,13 @@ echo "lighthouse: $site at $url, $runs runs of each preset"
 for preset in desktop mobile; do
     flags=()
     [ "$preset" = desktop ] && flags=(--preset=desktop)
+    reports=()
     for run in $(seq "$runs"); do
-        report="$out/$preset-$run.json"
+        reports+=("$out/$preset-$run.json")
         CHROME_PATH="$chrome" "$tools/node_modules/.bin/lighthouse" "$url" "${flags[@]}" \
             --only-categories=performance,accessibility,best-practices,seo \
-            --output=json --output-path="$report" --quiet \
-            --chrome-flags="--headless=new --no-sandbox --disable-gpu --user-data-dir=$profile/$preset-$run"
-        node "$tools/scores.mjs" "$preset $run" "$report"
+            --output=json --output-path="${reports[-1]}" --quiet \
+            --chrome-flags="--headless=new --no-sandbox --disable-gpu"
     done
+    node "$tools/scores.mjs" "$preset" "${reports[@]}"
 done

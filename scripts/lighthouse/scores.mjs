@@ -1,20 +1,43 @@
-// Prints one line of a Lighthouse report in JSON: the four category scores, the layout shift and
-// the paints.
+// Prints a line for each Lighthouse report in JSON (the four category scores, the layout shift,
+// the paints, and the audits short of full marks), then the median of each figure over them.
 //
-//   node scores.mjs LABEL REPORT.json
+//   node scores.mjs LABEL REPORT.json...
 import { readFileSync } from 'node:fs';
 
-const [label, path] = process.argv.slice(2);
-const report = JSON.parse(readFileSync(path, 'utf8'));
-const score = (id) => Math.round(report.categories[id].score * 100);
-const audit = (id) => report.audits[id];
-const ms = (id) => `${Math.round(audit(id).numericValue)} ms`;
-const failing = Object.values(report.audits)
-  .filter((a) => a.score !== null && a.score < 1 && a.scoreDisplayMode !== 'informative' &&
-                 a.scoreDisplayMode !== 'notApplicable' && a.scoreDisplayMode !== 'manual')
-  .map((a) => a.id);
-console.log(`${label}: performance ${score('performance')}, accessibility ${score('accessibility')}, ` +
-            `best practices ${score('best-practices')}, SEO ${score('seo')}; ` +
-            `CLS ${audit('cumulative-layout-shift').numericValue.toFixed(3)}, FCP ${ms('first-contentful-paint')}, ` +
-            `LCP ${ms('largest-contentful-paint')}, TBT ${ms('total-blocking-time')}` +
-            (failing.length ? `; short of full marks: ${failing.join(', ')}` : ''));
+const [label, ...paths] = process.argv.slice(2);
+if (!paths.length) {
+  console.error('usage: node scores.mjs LABEL REPORT.json...');
+  process.exit(2);
+}
+const CATEGORIES = [['performance', 'performance'], ['accessibility', 'accessibility'],
+                    ['best-practices', 'best practices'], ['seo', 'SEO']];
+const TIMES = [['first-contentful-paint', 'FCP'], ['largest-contentful-paint', 'LCP'],
+               ['total-blocking-time', 'TBT']];
+const IGNORED = new Set(['informative', 'notApplicable', 'manual']);
+
+const figures = paths.map((path) => {
+  const report = JSON.parse(readFileSync(path, 'utf8'));
+  if (report.runtimeError) throw new Error(`${path}: ${report.runtimeError.message}`);
+  const shortOf = Object.values(report.audits)
+    .filter((a) => a.score !== null && a.score < 1 && !IGNORED.has(a.scoreDisplayMode))
+    .map((a) => a.id);
+  return {
+    scores: CATEGORIES.map(([id]) => Math.round(report.categories[id].score * 100)),
+    cls: report.audits['cumulative-layout-shift'].numericValue,
+    times: TIMES.map(([id]) => report.audits[id].numericValue),
+    shortOf,
+  };
+});
+const line = (name, { scores, cls, times, shortOf }) =>
+  `${name}: ${CATEGORIES.map(([, title], i) => `${title} ${scores[i]}`).join(', ')}; ` +
+  `CLS ${cls.toFixed(3)}, ${TIMES.map(([, title], i) => `${title} ${Math.round(times[i])} ms`).join(', ')}` +
+  (shortOf?.length ? `; short of full marks: ${shortOf.join(', ')}` : '');
+figures.forEach((f, i) => console.log(line(`${label} ${i + 1}`, f)));
+if (figures.length > 1) {
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  console.log(line(`${label} median of ${figures.length}`, {
+    scores: CATEGORIES.map((_, i) => median(figures.map((f) => f.scores[i]))),
+    cls: median(figures.map((f) => f.cls)),
+    times: TIMES.map((_, i) => median(figures.map((f) => f.times[i]))),
+  }));
+}
