@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Measures the built page with Lighthouse (docs/performance.md), desktop and mobile presets: the
-# four category scores and the layout shift of each run. A measurement, not a test: it builds
-# nothing (build the web preset first), serves build-web/site on a free loopback port and runs
-# Lighthouse, pinned by scripts/lighthouse/package-lock.json and installed there on first use,
-# against the machine's Chromium. RUNS (default 3) runs of each preset, each run's figures and
+# Measures the built page (docs/performance.md): what a first visit moves, counted at the
+# server, then Lighthouse's desktop and mobile presets, the four category scores and the layout
+# shift of each run. A measurement, not a test: it builds nothing (build the web preset first),
+# serves build-web/site on free loopback ports (scripts/lighthouse/site-server.mjs) and runs
+# Lighthouse and the first visit, pinned by scripts/lighthouse/package-lock.json and installed
+# there on first use, against the machine's Chromium. RUNS (default 3) runs of each preset, each run's figures and
 # their medians printed; the reports land in build-web/lighthouse/.
 #
 #   scripts/lighthouse.sh [SITE_DIR]
@@ -21,6 +22,8 @@ if [ ! -f "$tools/node_modules/.package-lock.json" ] ||
    [ "$tools/package-lock.json" -nt "$tools/node_modules/.package-lock.json" ]; then
     (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error)
 fi
+
+CHROME_PATH="$chrome" node "$tools/first-visit.mjs" "$site"
 
 out=build-web/lighthouse
 mkdir -p "$out"
