@@ -14,10 +14,10 @@ export async function serveSite(dir) {
   const root = resolve(dir);
   const moved = [];
   const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
     try {
-      if (!file.startsWith(root) || !(await stat(file)).isFile()) throw new Error('not a file');
+      const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+      const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
+      if (!file.startsWith(`${root}/`) || !(await stat(file)).isFile()) throw new Error('not a file');
       const body = await readFile(file);
       const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '') && extname(file) !== '.png';
       const sent = gzip ? gzipSync(body) : body;
