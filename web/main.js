@@ -632,9 +632,34 @@ addEventListener('touchstart', showTouchPanel, { passive: true });
 layout();
 if (!replaying) showRound(0);
 requestAnimationFrame(frame);
-if (location.protocol.startsWith('http') && 'serviceWorker' in navigator &&
-    document.querySelector('link[href="style.css"]')) {
-  navigator.serviceWorker.register('sw.js').catch(() => { /* plays on without working offline */ });
+
+// ---- Offline, and a new build -----------------------------------------------------------------
+// The service worker of the page of separate files (not of the page in one file), registered once
+// the game has started, so that it keeps what the page has just loaded. A worker that takes over
+// from another brings a new build, which the page offers to load.
+function keepOffline() {
+  if (!location.protocol.startsWith('http') || !('serviceWorker' in navigator) ||
+      !document.querySelector('link[rel="manifest"]')) return;
+  const workers = navigator.serviceWorker;
+  let controlled = workers.controller !== null;
+  workers.addEventListener('controllerchange', () => {
+    if (controlled) showNewVersion();
+    controlled = true;
+  });
+  workers.register('sw.js').catch(() => { /* plays on without working offline */ });
+}
+function showNewVersion() {
+  if ($('new-version')) return;
+  const notice = document.createElement('p');
+  notice.id = 'new-version';
+  notice.setAttribute('role', 'status');
+  notice.textContent = 'A new version is ready. ';
+  const load = document.createElement('button');
+  load.type = 'button';
+  load.textContent = 'Load it';
+  load.addEventListener('click', () => location.reload());
+  notice.append(load);
+  document.body.append(notice);
 }
 if (!$('failure').hidden) {
   // The sentence is already there: the game cannot start here.
@@ -642,12 +667,15 @@ if (!$('failure').hidden) {
   failed('The game did not arrive: the page loaded, but not the game\'s own script. ' +
          'Loading the page again may help.');
 } else {
-  createPlinthwaveorchid({ printErr: () => {} }).then((module) => {
+  // The power-on in a task of its own: the module's start and the device's make no one long task
+  // that holds up the page.
+  createPlinthwaveorchid({ printErr: () => {} }).then((module) => setTimeout(() => {
     game = module;
     game._pwo_power_on(...clock);
     window.plinthwaveorchid = { refreshes: () => game._pwo_refreshes(), clock: clockText,
                                 scale: () => shownScale };
-  }, () => {
+    keepOffline();
+  }), () => {
     failed('The game could not start: its WebAssembly file did not load or would not run in ' +
            'this browser. Loading the page again may help; if it does not, try ' +
            '<a href="plinthwaveorchid-offline.html">the page in one file</a>.');

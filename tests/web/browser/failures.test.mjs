@@ -51,11 +51,17 @@ test('index.html opened as a file points to the page in one file', async () => {
   assert.deepEqual(shown.links, ['plinthwaveorchid-offline.html']);
 });
 
-test('with JavaScript off the page says to turn it on', async () => {
+test('with JavaScript off the page says to turn it on, and shows nothing that needs it', async () => {
   const page = await at.browser.newPage();
   await page.setJavaScriptEnabled(false);
   await page.goto(`${at.server.url}?clock=${CLOCK}`, { waitUntil: 'load' });
-  const text = await page.evaluate(() => document.body.innerText);
-  assert.match(text, /runs in JavaScript, which is turned off for this page: turn it on/);
+  const shown = await page.evaluate(() => ({
+    text: document.body.innerText.trim(),
+    // The screens, buttons and links a player could see.
+    controls: [...document.querySelectorAll('canvas, button, a, input')]
+      .filter((e) => e.getClientRects().length > 0).map((e) => e.id || e.textContent),
+  }));
+  assert.match(shown.text, /^This game runs in JavaScript, which is turned off for this page: turn it on[^\n]*$/);
+  assert.deepEqual(shown.controls, [], 'no dead screens, buttons or links');
   await page.close();
 });

@@ -13,16 +13,21 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
                 '.wasm': 'application/wasm', '.png': 'image/png',
                 '.webmanifest': 'application/manifest+json' };
 
-// Serves `root` on `port` (a free one when 0); resolves to { url, port, close }. close() also
-// ends the connections the browser keeps open, so that the site is gone at once.
+// Serves `root` on `port` (a free one when 0), telling the browser to ask again before it reuses
+// a file (no-cache); resolves to { url, port, requests, close }: requests lists the path of each
+// request, in order. close() also ends the connections the browser keeps open, so that the site
+// is gone at once.
 export async function serve(root, port = 0) {
+  const requests = [];
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    requests.push(path);
     const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
     try {
       if (!file.startsWith(root) || !(await stat(file)).isFile()) throw new Error('not a file');
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+                                'Cache-Control': 'no-cache' });
       response.end(body);
     } catch {
       response.writeHead(404);
@@ -34,6 +39,7 @@ export async function serve(root, port = 0) {
   return {
     url: `http://127.0.0.1:${at}/`,
     port: at,
+    requests,
     close: () => new Promise((resolve) => {
       server.close(resolve);
       server.closeAllConnections();

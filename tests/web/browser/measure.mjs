@@ -16,7 +16,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kib = (n) => (n / 1024).toFixed(1);
 
 // ---- Sizes --------------------------------------------------------------------------------------
-const loaded = ['index.html', 'style.css', 'main.js', 'plinthwaveorchid.js', 'plinthwaveorchid.wasm',
+// index.html holds the style sheet.
+const loaded = ['index.html', 'main.js', 'plinthwaveorchid.js', 'plinthwaveorchid.wasm',
                 'manifest.webmanifest', 'sw.js'];
 console.log('| file | bytes | KiB | gzipped KiB |\n|---|---:|---:|---:|');
 let raw = 0, zipped = 0;
