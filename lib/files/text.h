@@ -8,8 +8,10 @@
 
 namespace host {
 
-// `text` with control bytes and DEL written as \xNN, so that it cannot end the line of a message
-// or steer the terminal.
+// `text` with control bytes written as \xNN, so that it cannot end the line of a message or steer
+// the terminal: the C0 controls, DEL, the C1 controls (U+0080 to U+009F, each of their two UTF-8
+// bytes) and every byte that is not part of a valid UTF-8 sequence (a lone 0x9B is a C1 control
+// to a terminal that reads bytes). Valid UTF-8 text of printable characters is kept as it is.
 std::string shown(const std::string& text);
 // `text` shown and put between single quotes, as messages name a path or an argument.
 std::string quoted(const std::string& text);
