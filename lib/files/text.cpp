@@ -10,9 +10,9 @@ namespace host {
 namespace {
 
 // The length of the UTF-8 sequence of a printable character that starts at `at`, or 0 when the
-// byte there starts none: a control (C0, DEL, C1 as U+0080 to U+009F), a byte of no valid
-// sequence (a stray continuation byte such as 0x9B, which a terminal may take as a C1 control,
-// an overlong form, a surrogate, a code past U+10FFFF, a sequence cut short).
+// byte there starts none: a control (C0, DEL, C1 as U+0080 to U+009F) or a byte of no valid
+// sequence (a stray continuation byte such as 0x9B, an overlong form, a surrogate, a code past
+// U+10FFFF, a sequence cut short).
 size_t printableAt(std::string_view text, size_t at) {
     const auto byte = [&](size_t i) { return i < text.size() ? (unsigned char)text[i] : 0u; };
     const unsigned lead = byte(at);
@@ -42,6 +42,12 @@ std::string shown(const std::string& text) {
         }
         // One byte at a time: a C1 control in UTF-8 shows as both its bytes, \xc2\x9b.
         const unsigned char c = (unsigned char)text[at++];
+        // A byte of no valid sequence that no terminal takes for a control (0xFF, say) stays.
+        if (c >= 0xA0 && !(c == 0xC2 && at < text.size() && (unsigned char)text[at] >= 0x80 &&
+                           (unsigned char)text[at] <= 0x9F)) {
+            out += char(c);
+            continue;
+        }
         out += "\\x";
         out += kHex[c >> 4];
         out += kHex[c & 15];
@@ -72,6 +78,8 @@ std::string trim(const std::string& text) {
     return text.substr(b, e - b + 1);
 }
 
+std::string lineContent(const std::string& line) { return trim(line.substr(0, line.find('#'))); }
+
 namespace {
 
 // Reads the lines of `text` until `fault` returns false for a faulty one.
@@ -92,7 +100,7 @@ void readLines(const std::string& text, const LineReader& take,
                                                              : text);
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
-        const std::string line = trim(raw.substr(0, raw.find('#')));
+        const std::string line = lineContent(raw);
         if (line.empty()) continue;
         const std::string why = take(line);
         if (!why.empty() && !fault("line " + std::to_string(number) + ": " + why)) return;
