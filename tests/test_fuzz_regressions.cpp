@@ -38,6 +38,12 @@ const Target kTargets[] = {
      fuzz::checkKeyMap,
      {"A = Z\nB = X\n", "START = Escape\n", "A = Space\nB = Space\n", "\xEF\xBB\xBFx = y\n",
       "SELECT = Right Shift Right Shift\n"}},
+    {"user_dirs",
+     fuzz::checkUserDirs,
+     {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "XDG_PICTURES_DIR=\"$HOME/../../tmp/x\"\n",
+      "XDG_PICTURES_DIR=\"/srv/pics\"\nXDG_PICTURES_DIR=\"rel\"\n", "XDG_PICTURES_DIR=\"$HOME\"",
+      "XDG_PICTURES_DIR=\"/a\\\"b\"\n", "XDG_PICTURES_DIR=\"$HOMEX/y\"\n",
+      "XDG_PICTURES_DIR=\"/a/.\\./b\"\n"}},
 };
 
 class FuzzRegression : public testing::TestWithParam<Target> {};

@@ -9,6 +9,7 @@
 #include "keyscript.h"
 #include "options.h"
 #include "pg.h"
+#include "pictures_folder.h"
 #include "robot.h"
 #include "text.h"
 
@@ -122,6 +123,22 @@ std::string checkKeyMap(const uint8_t* data, size_t size) {
     if (!faults.empty()) return "the map's description is faulty: " + faults[0];
     for (int i = 0; i < desktop::kButtons; ++i)
         if (again.keys[i] != map.keys[i]) return "the description reads back as another map";
+    return "";
+}
+
+std::string checkUserDirs(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string home = "/home/user", other = "/srv/h";
+    const auto folder = desktop::picturesFolderFromUserDirs(text, home);
+    const auto elsewhere = desktop::picturesFolderFromUserDirs(text, other);
+    if (folder.has_value() != elsewhere.has_value()) return "HOME decides whether a folder is set";
+    if (!folder) return "";
+    if (folder->empty() || (*folder)[0] != '/') return "a folder that is not an absolute path";
+    if (("/" + *folder + "/").find("/../") != std::string::npos) return "a folder with '..' in it";
+    // Only a leading $HOME is replaced: the rest of the path is the same for any HOME.
+    if (*folder != *elsewhere && (folder->rfind(home, 0) != 0 || elsewhere->rfind(other, 0) != 0 ||
+                                  folder->substr(home.size()) != elsewhere->substr(other.size())))
+        return "HOME changes more of the folder than its start";
     return "";
 }
 
