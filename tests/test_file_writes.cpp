@@ -436,16 +436,16 @@ TEST(FileWrites, AClaimNeverWritesOrRemovesAFileItDidNotMake) {
     EXPECT_EQ(contents(folder / ".f.keys.lock"), "my notes\n");
 }
 
-// Names that share their first 240 bytes, or are as long as a name can be, have locks of their
-// own.
+// Names that share their first 248 bytes (the locks' names were once cut at 240), or are as long
+// as a name can be, have locks of their own.
 TEST(FileWrites, LongNamesHaveLocksOfTheirOwn) {
     const Folder folder;
-    const std::string common(240, 'n');
+    const std::string common(248, 'n');  // ".NAME.lock" would pass 255 bytes: a hash is taken
     std::string error;
-    auto a = host::FileClaim::take(folder / (common + "-a.keys"), error);
+    auto a = host::FileClaim::take(folder / (common + "-a"), error);
     ASSERT_TRUE(a) << error;
-    EXPECT_TRUE(host::FileClaim::take(folder / (common + "-b.keys"), error)) << error;
-    EXPECT_FALSE(host::FileClaim::take(folder / (common + "-a.keys"), error));
+    EXPECT_TRUE(host::FileClaim::take(folder / (common + "-b"), error)) << error;
+    EXPECT_FALSE(host::FileClaim::take(folder / (common + "-a"), error));
     const std::string longest = folder / std::string(255, 'l');
     EXPECT_TRUE(host::FileClaim::take(longest, error)) << error;
     EXPECT_TRUE(host::writeFileAtomically(longest, "new", error)) << error;
