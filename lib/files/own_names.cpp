@@ -19,11 +19,18 @@ std::string hashOf(const std::string& text) {
     return out;
 }
 
+// Built piece by piece: GCC's overlap warnings misjudge "." + std::string&& at -O3.
 std::string sideName(const std::string& base, const std::string& suffix) {
-    const std::string plain = "." + base + suffix;
-    if (plain.size() <= kLongestName) return plain;
-    const std::string hash = "~" + hashOf(base);
-    return "." + base.substr(0, kLongestName - 1 - hash.size() - suffix.size()) + hash + suffix;
+    std::string name = ".";
+    if (1 + base.size() + suffix.size() <= kLongestName) {
+        name += base;
+    } else {
+        const std::string hash = "~" + hashOf(base);
+        name.append(base, 0, kLongestName - 1 - hash.size() - suffix.size());
+        name += hash;
+    }
+    name += suffix;
+    return name;
 }
 
 bool endsWith(std::string_view text, std::string_view end) {
