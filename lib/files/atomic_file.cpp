@@ -81,10 +81,14 @@ bool stillNamed(int fd, const std::string& path) {
 // kernel's, so this holds across process-number namespaces, where a process number does not.
 // The WebAssembly build's runtime has no processes to tell apart: there nothing counts as left
 // over.
+// The lock lives on in a second descriptor of the same open file (`held`), so that closing the
+// first still reports a write the file system could not finish. (That runtime has no dup.)
 #ifndef __EMSCRIPTEN__
 bool lockNow(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool keepLock(int fd, int& held) { return (held = dup(fd)) >= 0; }
 #else
 bool lockNow(int) { return true; }
+bool keepLock(int, int&) { return true; }
 #endif
 
 // Removes the file in slot `slot` of `base` in `dir` when it is a left-over of this program's
@@ -191,12 +195,9 @@ bool writeTemporary(const std::string& path, const std::string& dir, const std::
                     : failure("write", path, errno);
         return false;
     }
-    // The lock lives on in a second descriptor of the same open file, so that closing the
-    // first still reports a write the file system could not finish.
-    temporary.held = dup(fd);
     if (replaced) keepOwnership(fd, *replaced);
     const bool written =
-        temporary.held >= 0 && writeAll(fd, bytes) && (flushAtEnd || flushToDisk(fd));
+        keepLock(fd, temporary.held) && writeAll(fd, bytes) && (flushAtEnd || flushToDisk(fd));
     const int writeError = errno;
     if (close(fd) != 0 || !written) {
         error = failure("write", path, written ? errno : writeError);
