@@ -9,6 +9,7 @@
 #include "keyscript.h"
 #include "options.h"
 #include "pg.h"
+#include "pictures_folder.h"
 #include "robot.h"
 #include "settings.h"
 #include "text.h"
@@ -141,6 +142,22 @@ std::string checkSettings(const uint8_t* data, size_t size) {
     if (!(desktop::parseSettings(written, faults) == settings))
         return "the file reads back changed";
     if (!faults.empty()) return "the written file is faulty: " + faults[0];
+    return "";
+}
+
+std::string checkUserDirs(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string home = "/home/user", other = "/srv/h";
+    const auto folder = desktop::picturesFolderFromUserDirs(text, home);
+    const auto elsewhere = desktop::picturesFolderFromUserDirs(text, other);
+    if (folder.has_value() != elsewhere.has_value()) return "HOME decides whether a folder is set";
+    if (!folder) return "";
+    if (folder->empty() || (*folder)[0] != '/') return "a folder that is not an absolute path";
+    if (("/" + *folder + "/").find("/../") != std::string::npos) return "a folder with '..' in it";
+    // Only a leading $HOME is replaced: the rest of the path is the same for any HOME.
+    if (*folder != *elsewhere && (folder->rfind(home, 0) != 0 || elsewhere->rfind(other, 0) != 0 ||
+                                  folder->substr(home.size()) != elsewhere->substr(other.size())))
+        return "HOME changes more of the folder than its start";
     return "";
 }
 
