@@ -31,7 +31,7 @@ test_packages=(
     desktop-file-utils appstream lintian man-db groff   # the package's checks,
     dpkg-dev zip                                   # its dependencies and the card archive
     openbox x11-utils                              # the window under a window manager
-    chromium                                       # the web page in a browser
+    chromium firefox-esr                           # the web page in two browsers
 )
 
 fuzz_packages=(

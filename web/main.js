@@ -13,8 +13,8 @@ const GAP = 8;
 
 const BUTTONS = { A: 1, B: 2, SELECT: 4, START: 8, RIGHT: 16, LEFT: 32, UP: 64, DOWN: 128,
                   R: 256, L: 512, X: 1024, Y: 2048 };
-// The desktop's default keys.
-const DEFAULT_KEYS = { A: ['KeyX'], B: ['KeyZ'], SELECT: ['ShiftRight'], START: ['Enter'],
+// The desktop window's default keys.
+const DEFAULT_KEYS = { A: ['KeyX'], B: ['KeyZ'], SELECT: ['ShiftRight'], START: ['Enter', 'NumpadEnter'],
                        RIGHT: ['ArrowRight'], LEFT: ['ArrowLeft'], UP: ['ArrowUp'],
                        DOWN: ['ArrowDown'], R: ['KeyW'], L: ['KeyQ'], X: ['KeyS'], Y: ['KeyA'] };
 const PAGE_KEYS = { KeyP: 'pause', KeyH: 'help', KeyC: 'picture' };
@@ -54,7 +54,7 @@ function buttonOfCode(code) {
 
 // A key's name as a player reads it on the keyboard: "X", "Right Shift", "→".
 const KEY_NAMES = { ArrowUp: '↑', ArrowDown: '↓', ArrowLeft: '←', ArrowRight: '→',
-                    Space: 'Space', Enter: 'Enter', NumpadEnter: 'Numpad Enter' };
+                    Space: 'Space', Enter: 'Enter', NumpadEnter: 'Keypad Enter' };
 function keyName(code) {
   if (KEY_NAMES[code]) return KEY_NAMES[code];
   let m = /^(?:Key|Digit)(.)$/.exec(code);
@@ -221,6 +221,11 @@ if (!clock) {
   clock = [now.getHours(), now.getMinutes(), now.getSeconds()];
 }
 const clockText = clock.map(pad2).join(':');
+// The time of day on the game's clock at refresh `at`: the clock it powered on with, run on.
+function timeAt(at) {
+  const s = (clock[0] * 3600 + clock[1] * 60 + clock[2] + Math.floor(at / REFRESH_HZ)) % 86400;
+  return [Math.floor(s / 3600), Math.floor(s / 60) % 60, s % 60].map(pad2).join(':');
+}
 
 // ---- Replaying a round ------------------------------------------------------------------------
 // The page notes the keys of every refresh since power-on, as changes. A round begins when the
@@ -441,7 +446,9 @@ function runRefreshes(count, keysAt = liveKeys) {
     game._pwo_run_frame(keys);
     if (tapLeft > 0 && --tapLeft === 0) tapped = 0;
     const said = game._pwo_said();
-    if (said && !replaying) announce(game.UTF8ToString(said));
+    const words = said ? game.UTF8ToString(said) : '';
+    if (replaying) replaying.said = words;  // what the replay's last refresh says is kept for its end
+    else if (words) announce(words);
     if (game._pwo_rounds() !== rounds) {
       rounds = game._pwo_rounds();
       if (rounds > 1) showRound(refresh + 1);
@@ -487,6 +494,8 @@ function frame(time) {
       runRefreshes(Math.min(left, REPLAY_PER_FRAME), replayedKeys);
       return;
     }
+    announce(`A replay of the round at ${timeAt(replaying.to)}.`);
+    if (replaying.said) announce(replaying.said);
     replaying = null;
     status('');
     showRound(game._pwo_refreshes());

@@ -39,7 +39,12 @@ export async function serve(root, port = 0) {
   };
 }
 
-export function launch() {
+// The machine's Chromium, or with 'firefox' its Firefox ESR (driven over WebDriver BiDi).
+export function launch(browser = 'chromium') {
+  if (browser === 'firefox') {
+    return puppeteer.launch({ browser, executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                              headless: true });
+  }
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -78,13 +83,14 @@ export function site() {
   if (!process.env.SITE) throw new Error('SITE must name the built site (build-web/site)');
   return resolve(process.env.SITE);
 }
-// For a file of checks: the site served and the browser started before them, both gone after.
+// For a file of checks: the site served and the browser (as launch() names it) started before
+// them, both gone after.
 // The returned object has them as `server` and `browser` once the checks run.
-export function siteInBrowser() {
+export function siteInBrowser(browser) {
   const at = {};
   before(async () => {
     at.server = await serve(site());
-    at.browser = await launch();
+    at.browser = await launch(browser);
   });
   after(async () => {
     await at.browser?.close();

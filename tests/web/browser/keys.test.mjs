@@ -52,6 +52,19 @@ test('Enter and Space press the focused Help and Pause buttons, not START', asyn
   await page.close();
 });
 
+test('Keypad Enter is START as in the window, and the help says so', async () => {
+  const page = await openPage();
+  const start = await page.$$eval('#keys tr', (rows) =>
+    rows.find((r) => r.cells[0].textContent === 'START').cells[1].textContent);
+  assert.equal(start, 'Enter, Keypad Enter');
+  await run(page, 40);
+  await hold(page, ['NumpadEnter'], 6);
+  await run(page, 20);
+  assert.ok(lit(await cell(page, START_CELL)), 'Keypad Enter left the title page');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('Enter on the replay link follows it; Space on it does not start the game', async () => {
   const page = await openPage();
   await run(page, 40);
@@ -103,7 +116,7 @@ test('a Change button works with Enter and Space, keeps the focus, and a clash s
 test('the line under the screens says what to press, and the screens take the focus', async () => {
   const page = await openPage({ width: 1280, height: 800 });
   const hint = await page.$eval('#hint', (e) => ({ text: e.textContent, shown: !e.hidden }));
-  assert.deepEqual(hint, { text: 'Enter: START · arrows move · H: help', shown: true });
+  assert.deepEqual(hint, { text: 'Enter, Keypad Enter: START · arrows move · H: help', shown: true });
   // The first Tab lands on the screens, which show a focus ring and have a label.
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'screens');
