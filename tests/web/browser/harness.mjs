@@ -65,6 +65,25 @@ export function standIns() {
   navigator.getGamepads = () => window.__pads;
 }
 
+// Run in the page before its own scripts: the stage's box once the page is parsed (its own
+// layout done, the game's scripts not yet run) in window.__stageAtParse, and every layout shift
+// the browser reports (where it does) in window.__shifts.
+export function watchShifts() {
+  window.__shifts = [];
+  if (PerformanceObserver.supportedEntryTypes?.includes('layout-shift')) {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) {
+        window.__shifts.push({ value: e.value, t: e.startTime, input: e.hadRecentInput, from: e.sources.map((s) => [s.node?.id || s.node?.nodeName, s.previousRect.toJSON(), s.currentRect.toJSON()]) });
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
+  }
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState === 'interactive') {
+      window.__stageAtParse = document.getElementById('stage').getBoundingClientRect().toJSON();
+    }
+  });
+}
+
 // Runs animation frames `every` ms apart from `from` for `count` frames; returns the refreshes
 // after each.
 export function frames(page, from, every, count) {
@@ -114,6 +133,7 @@ export async function open(browser, url, viewport = { width: 1024, height: 900 }
   page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(standIns);
+  await page.evaluateOnNewDocument(watchShifts);
   await page.goto(url, { waitUntil: 'load' });
   // Polled by timer: the page's animation frames are the test's own.
   await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });

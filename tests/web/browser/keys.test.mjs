@@ -26,7 +26,7 @@ const focused = (page) => page.evaluate(() => {
 const onTitle = (page) => page.evaluate(() =>
   /In this game/.test(document.getElementById('screens').getAttribute('aria-label')));
 
-test('Enter and Space press the focused Help and Pause buttons, not START', async () => {
+test('Enter and Space press the focused Help and Pause buttons, not START; Escape closes the help', async () => {
   const page = await openPage();
   await run(page, 40);
   for (const key of ['Enter', 'Space']) {
@@ -34,8 +34,10 @@ test('Enter and Space press the focused Help and Pause buttons, not START', asyn
     await hold(page, [key], 2);
     await run(page, 4);
     assert.equal(await page.$eval('#help', (e) => e.hidden), false, `${key} on Help opens it`);
-    await page.keyboard.press(key);
-    assert.equal(await page.$eval('#help', (e) => e.hidden), true, `${key} on Help again closes it`);
+    assert.equal(await focused(page), 'help', 'with the focus on it');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#help', (e) => e.hidden), true, 'Escape closes it');
+    assert.equal(await focused(page), 'screens', 'and gives the keys back to the game');
     await focus(page, '#pause');
     await page.keyboard.press(key);
     assert.equal(await page.$eval('#pause', (e) => e.textContent), 'Go on', `${key} on Pause pauses`);
