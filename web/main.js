@@ -347,7 +347,6 @@ function layout() {
   if (shown.changed && game) present(3);
 }
 addEventListener('resize', layout);
-document.addEventListener('fullscreenchange', layout);
 
 function screenImage(lower) {
   const at = game._pwo_pixels(lower);
@@ -547,6 +546,7 @@ $('help-close').addEventListener('click', () => actions.help(false));
 $('paused').addEventListener('click', actions.pause);
 document.addEventListener('fullscreenchange', () => {
   $('fullscreen').textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  layout();
 });
 canvas.addEventListener('pointerdown', () => canvas.focus({ preventScroll: true }));
 $('reset-keys').addEventListener('click', () => {

@@ -174,6 +174,32 @@ for (const view of [{ width: 1280, height: 800 },
   });
 }
 
+test('on a narrow phone the bar folds into a menu that opens in view and closes after a press', async () => {
+  const page = await open(at.browser, `${at.server.url}?clock=${CLOCK}`,
+                          { width: 360, height: 740, deviceScaleFactor: 4, hasTouch: true, isMobile: true });
+  await run(page, 10);
+  const state = () => page.evaluate(() => {
+    const more = document.getElementById('more').getBoundingClientRect();
+    return { shown: more.width > 0, inView: more.top >= 0 && more.left >= 0 && more.right <= innerWidth,
+             expanded: document.getElementById('menu').getAttribute('aria-expanded'),
+             focus: document.activeElement.id,
+             paused: !document.getElementById('paused').hidden };
+  });
+  assert.deepEqual(await state(), { shown: false, inView: true, expanded: 'false', focus: '', paused: false });
+  await page.tap('#menu');
+  assert.deepEqual(await state(), { shown: true, inView: true, expanded: 'true', focus: 'pause', paused: false });
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await state(), { shown: false, inView: true, expanded: 'false', focus: 'screens', paused: false });
+  await page.tap('#menu');
+  await page.tap('#pause');
+  assert.deepEqual(await state(), { shown: false, inView: true, expanded: 'false', focus: 'screens', paused: true });
+  // Paused: a touch on the screens goes on.
+  await page.tap('#paused');
+  assert.equal((await state()).paused, false);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('full screen keeps whole device pixels per game pixel', async () => {
   const page = await open(at.browser, `${at.server.url}?clock=${CLOCK}`, { width: 1280, height: 800 });
   await run(page, 10);
