@@ -510,7 +510,7 @@ const actions = {
   },
 };
 // The bar folded into a menu (on a narrow view): the Menu button opens it with the focus on its
-// first button; a press in it, Escape or a touch elsewhere closes it.
+// first button; a press in it, Escape, a touch elsewhere or the focus leaving it closes it.
 const more = $('more');
 function showMenu(open) {
   more.classList.toggle('open', open);
@@ -518,6 +518,7 @@ function showMenu(open) {
   if (open) more.querySelector('button:not([hidden])').focus({ preventScroll: true });
 }
 $('menu').addEventListener('click', () => showMenu(!more.classList.contains('open')));
+more.addEventListener('focusout', (e) => { if (!$('bar').contains(e.relatedTarget)) showMenu(false); });
 addEventListener('pointerdown', (e) => {
   if (!$('bar').contains(e.target)) showMenu(false);
   if (!$('help').hidden && !$('help').contains(e.target) && e.target !== $('help-button')) actions.help(false);
