@@ -32,7 +32,7 @@ test_packages=(
     dpkg-dev zip                                   # its dependencies and the card archive,
     libdecor-0-plugin-1-cairo                      # what it recommends (installed by its check)
     openbox x11-utils                              # the window under a window manager
-    chromium                                       # the web page in a browser
+    chromium firefox-esr                           # the web page in two browsers
 )
 
 fuzz_packages=(

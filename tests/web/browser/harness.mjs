@@ -47,7 +47,12 @@ export async function serve(root, port = 0) {
   };
 }
 
-export function launch() {
+// The machine's Chromium, or with 'firefox' its Firefox ESR (driven over WebDriver BiDi).
+export function launch(browser = 'chromium') {
+  if (browser === 'firefox') {
+    return puppeteer.launch({ browser, executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                              headless: true });
+  }
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -68,6 +73,25 @@ export function standIns() {
   navigator.getGamepads = () => window.__pads;
 }
 
+// Run in the page before its own scripts: the stage's box once the page is parsed (its own
+// layout done, the game's scripts not yet run) in window.__stageAtParse, and every layout shift
+// the browser reports (where it does) in window.__shifts.
+export function watchShifts() {
+  window.__shifts = [];
+  if (PerformanceObserver.supportedEntryTypes?.includes('layout-shift')) {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) {
+        window.__shifts.push({ value: e.value, t: e.startTime, input: e.hadRecentInput, from: e.sources.map((s) => [s.node?.id || s.node?.nodeName, s.previousRect.toJSON(), s.currentRect.toJSON()]) });
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
+  }
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState === 'interactive') {
+      window.__stageAtParse = document.getElementById('stage').getBoundingClientRect().toJSON();
+    }
+  });
+}
+
 // Runs animation frames `every` ms apart from `from` for `count` frames; returns the refreshes
 // after each.
 export function frames(page, from, every, count) {
@@ -86,13 +110,14 @@ export function site() {
   if (!process.env.SITE) throw new Error('SITE must name the built site (build-web/site)');
   return resolve(process.env.SITE);
 }
-// For a file of checks: the site served and the browser started before them, both gone after.
+// For a file of checks: the site served and the browser (as launch() names it) started before
+// them, both gone after.
 // The returned object has them as `server` and `browser` once the checks run.
-export function siteInBrowser() {
+export function siteInBrowser(browser) {
   const at = {};
   before(async () => {
     at.server = await serve(site());
-    at.browser = await launch();
+    at.browser = await launch(browser);
   });
   after(async () => {
     await at.browser?.close();
@@ -116,6 +141,7 @@ export async function open(browser, url, viewport = { width: 1024, height: 900 }
   page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(standIns);
+  await page.evaluateOnNewDocument(watchShifts);
   await page.goto(url, { waitUntil: 'load' });
   // Polled by timer: the page's animation frames are the test's own.
   await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });
