@@ -91,6 +91,9 @@ set(CPACK_DEBIAN_GAME_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Under Wayland the window's title bar and borders are drawn by a libdecor plugin; without one
+# the window has none and cannot be moved.
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "You are a robot on a field of random symbols in random colours. One of
 them is the kitten; every other one is a thing with a description of its
 own, shown when you bump into it. Find the kitten and a short scene plays,

@@ -61,7 +61,7 @@ target_link_libraries(plinthwaveorchid-single PRIVATE web_frontend)
 target_link_options(plinthwaveorchid-single PRIVATE ${PWO_PAGE_OPTIONS} -sENVIRONMENT=web
     -sSINGLE_FILE=1)
 
-set(PWO_PAGE_FILES index.html style.css main.js manifest.webmanifest)
+set(PWO_PAGE_FILES main.js manifest.webmanifest)
 set(site_files)
 foreach(file ${PWO_PAGE_FILES})
     add_custom_command(OUTPUT ${PWO_SITE}/${file}
@@ -70,14 +70,22 @@ foreach(file ${PWO_PAGE_FILES})
         VERBATIM)
     list(APPEND site_files ${PWO_SITE}/${file})
 endforeach()
+set(page_sources ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/style.css
+                 ${CMAKE_SOURCE_DIR}/web/main.js ${CMAKE_SOURCE_DIR}/cmake/WebSingleFile.cmake)
+# The page with its style sheet inlined: the first paint needs no file but the page.
+add_custom_command(OUTPUT ${PWO_SITE}/index.html
+    COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${CMAKE_SOURCE_DIR}/web -DOUTPUT=${PWO_SITE}/index.html
+            -P ${CMAKE_SOURCE_DIR}/cmake/WebSingleFile.cmake
+    DEPENDS ${page_sources}
+    VERBATIM)
+list(APPEND site_files ${PWO_SITE}/index.html)
 # The page in one file, which opens from file:// too: style, module and script inlined.
 add_custom_command(OUTPUT ${PWO_SITE}/plinthwaveorchid-offline.html
     COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${CMAKE_SOURCE_DIR}/web
             -DMODULE=$<TARGET_FILE:plinthwaveorchid-single>
             -DOUTPUT=${PWO_SITE}/plinthwaveorchid-offline.html
             -P ${CMAKE_SOURCE_DIR}/cmake/WebSingleFile.cmake
-    DEPENDS plinthwaveorchid-single ${CMAKE_SOURCE_DIR}/cmake/WebSingleFile.cmake
-            ${site_files}
+    DEPENDS plinthwaveorchid-single ${page_sources}
     COMMENT "Writing the page in one file"
     VERBATIM)
 
@@ -93,13 +101,14 @@ add_custom_command(OUTPUT ${icon_files}
     VERBATIM)
 
 # The service worker, its version a digest of the files it keeps.
-set(kept_files ${site_files} ${PWO_SITE}/plinthwaveorchid.js ${PWO_SITE}/plinthwaveorchid.wasm)
+set(kept_files ${site_files} ${icon_files} ${PWO_SITE}/plinthwaveorchid.js
+    ${PWO_SITE}/plinthwaveorchid.wasm)
 add_custom_command(OUTPUT ${PWO_SITE}/sw.js
     COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js -DOUTPUT=${PWO_SITE}/sw.js
             "-DFILES=${kept_files}" -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
     # The module's two files come from linking the target (ninja knows only the script as its
     # output), so the target stands for both.
-    DEPENDS plinthwaveorchid ${site_files} ${CMAKE_SOURCE_DIR}/web/sw.js
+    DEPENDS plinthwaveorchid ${site_files} ${icon_files} ${CMAKE_SOURCE_DIR}/web/sw.js
             ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
     COMMENT "Writing the service worker"
     VERBATIM)

@@ -30,9 +30,10 @@ test_packages=(
     xvfb xdotool x11-apps imagemagick              # the window under a virtual display
     clang-format                                   # the style gate
     desktop-file-utils appstream lintian man-db groff   # the package's checks,
-    dpkg-dev zip                                   # its dependencies and the card archive
+    dpkg-dev zip                                   # its dependencies and the card archive,
+    libdecor-0-plugin-1-cairo                      # what it recommends (installed by its check)
     openbox x11-utils                              # the window under a window manager
-    chromium                                       # the web page in a browser
+    chromium firefox-esr                           # the web page in two browsers
 )
 
 fuzz_packages=(

@@ -59,6 +59,11 @@ start_xvfb() {
     export DISPLAY=:$(cat "$2/xvfb-display")
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+# game_window: prints the id of the game's window once it is shown, or nothing after 60 s. The
+# window has its name before it is mapped, when it takes no focus and its size is not yet final.
+game_window() {
+    timeout 60 xdotool search --sync --onlyvisible --name '^plinthwaveorchid' | head -1
+}
 finish() {  # the verdict as the exit code
     [ "$failures" -eq 0 ] && echo "all passed"
     exit $((failures > 0))

@@ -32,8 +32,9 @@ TEST(DesktopHelp, ListsTheKeysAsTheMapHasThem) {
     for (const char* line : {"  UP     Up", "  RIGHT  Right", "  A      X", "  Y      A",
                              "  START  Enter, Keypad Enter", "  SELECT Right Shift", "  R      W"})
         EXPECT_TRUE(has(game, line)) << line;
-    EXPECT_TRUE(has(help[1], "  F1, H  this help"));
-    EXPECT_TRUE(has(help[1], "  Escape quit"));
+    EXPECT_EQ(game.front(), "Keys - F1, H or Escape: close");
+    EXPECT_TRUE(has(help[1], "Window - Escape: quit"));
+    EXPECT_TRUE(has(help[1], "  F11, Alt+Enter: full screen"));
 
     // keys.conf: START on Space, four keys for A, none for B.
     const auto moved =
@@ -116,11 +117,22 @@ TEST(DesktopOverlay, ANoteIsDrawnInThePlatformsFontInABoxAtTheEdge) {
 
 TEST(DesktopOverlay, TheHelpFitsOneScreenAndSplitsWhereItIsLow) {
     const auto help = desktop::helpText(desktop::defaultKeyMap());
-    // On one screen (256 x 192) the whole help fits in one column between the edges.
+    // On one screen (256 x 192) the whole help fits in one column between the edges, with a
+    // row of pixels between its lines: no run of rows with ink is taller than a glyph.
     desktop::Canvas one = plain(256, 192, 0x123456);
     desktop::drawHelp(one, help);
     EXPECT_EQ(one.pixels[0], 0x123456u);
     EXPECT_EQ(one.pixels[size_t(191) * 256 + 255], 0x123456u);
+    int run = 0, runs = 0, tallest = 0;
+    for (int y = 0; y < 192; ++y) {
+        const auto row = one.pixels.begin() + y * 256;
+        const bool ink = std::find(row, row + 256, 0xFFFFFFu) != row + 256;
+        runs += ink && run == 0;
+        run = ink ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    EXPECT_LE(tallest, 8) << "lines touch";
+    EXPECT_EQ(runs, int(help[0].size() + help[1].size())) << "a line for each";
     // Stacked (256 x 384): the middle is covered, the top and bottom of the picture show.
     desktop::Canvas stacked = plain(256, 384, 0x123456);
     desktop::drawHelp(stacked, help);
@@ -129,14 +141,15 @@ TEST(DesktopOverlay, TheHelpFitsOneScreenAndSplitsWhereItIsLow) {
     // A low, wide canvas: the blocks side by side, so that both fit.
     desktop::Canvas low = plain(512, 160, 0x123456);
     desktop::drawHelp(low, help);
-    int inkRows = 0;
-    for (int y = 0; y < 160; ++y)
-        for (int x = 300; x < 500; ++x)
-            if (low.pixels[size_t(y) * 512 + x] == 0xFFFFFF) {
-                ++inkRows;
-                break;
-            }
-    EXPECT_GT(inkRows, 40) << "the window keys to the right";
+    int lines = 0;
+    bool above = false;  // ink on the row above
+    for (int y = 0; y < 160; ++y) {
+        const auto row = low.pixels.begin() + y * 512;
+        const bool ink = std::find(row + 300, row + 500, 0xFFFFFFu) != row + 500;
+        lines += ink && !above;
+        above = ink;
+    }
+    EXPECT_EQ(lines, int(help[1].size())) << "the window keys to the right";
 }
 
 }  // namespace

@@ -190,6 +190,20 @@ TEST(DesktopRecord, TheRunnerShowsEachPictureOfARecordedSessionAtItsRefresh) {
     }
 }
 
+// The recording at `path` is of a session one refresh long, with its end line, and the runner
+// replays it.
+void expectOneRefreshRecorded(const std::string& path, const ScratchDir& scratch) {
+    const std::string text = readFile(path);
+    std::string error;
+    const auto script = host::parseKeyScript(text, error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_TRUE(script->end) << "no end line: " << text;
+    EXPECT_EQ(*script->end, 1u);
+    const std::string command = std::string(HEADLESS_BINARY) + " --keys '" + path + "' --out '" +
+                                scratch.path().string() + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << text;
+}
+
 // A stop signal that comes once it is caught but before the first refresh still ends the
 // session with a whole recording: one refresh long, with its end line, which the runner
 // replays. The session runs in a process of its own, which the signal then ends.
@@ -214,15 +228,19 @@ TEST(DesktopRecord, AStopBeforeTheFirstRefreshLeavesARecordingWithItsEnd) {
             std::_Exit(1);
         },
         testing::KilledBySignal(SIGTERM), "");
-    const std::string text = readFile(path);
+    expectOneRefreshRecorded(path, scratch);
+}
+
+// A window that ends before its first refresh (quit, closed or stopped by a signal as it opens)
+// still leaves a whole recording: the session runs that refresh as it finishes.
+TEST(DesktopRecord, ASessionEndedBeforeItsFirstRefreshLeavesARecordingWithItsEnd) {
+    const ScratchDir scratch;
+    const std::string path = scratch / "quit.keys";
+    gametest::resetToLoad({12, 34, 56});
+    desktop::Play play({12, 34, 56}, path, false);
     std::string error;
-    const auto script = host::parseKeyScript(text, error);
-    ASSERT_TRUE(script) << error;
-    ASSERT_TRUE(script->end) << "no end line: " << text;
-    EXPECT_EQ(*script->end, 1u);
-    const std::string command = std::string(HEADLESS_BINARY) + " --keys '" + path + "' --out '" +
-                                scratch.path().string() + "' >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << text;
+    ASSERT_TRUE(play.finish(error)) << error;
+    expectOneRefreshRecorded(path, scratch);
 }
 
 // At every refresh the file is a recording that parses, ends with its end line and gives the

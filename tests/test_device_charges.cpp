@@ -35,4 +35,32 @@ TEST(DeviceCharges, TheCompanionsClockIsPublishedInsideTheChargeThatReachesItsLi
     EXPECT_EQ(device.cycles(), 217 * kLine);
 }
 
+// Scaled, a charge moves the clock by its scaled size, what is left over carried on, and the
+// line it crosses into acts within it as unscaled.
+TEST(DeviceCharges, AScaledChargeMovesTheClockByItsFactor) {
+    auto& device = nds::Device::get();
+    device.reset();
+    struct Unscaled {
+        ~Unscaled() { nds::Device::get().setCostScale(1000); }
+    } unscaled;
+    device.setCostScale(850);
+    const uint64_t start = device.cycles();
+    // Ten register accesses of 4 cycles, two registers in turn (one read again and again would
+    // be a polling loop): 3.4 each.
+    for (int i = 0; i < 5; ++i) {
+        (void)static_cast<u16>(REG_VCOUNT);
+        (void)static_cast<u16>(REG_KEYINPUT);
+    }
+    EXPECT_EQ(device.cycles() - start, 34u) << "thousandths carried from charge to charge";
+    device.reset();
+    device.setCostScale(1150);
+    hw::spend(uint32_t(166 * kLine));  // 190.9 lines scaled
+    EXPECT_EQ(device.line(), 190u);
+    EXPECT_EQ(device.refreshes(), 0u);
+    hw::spend(uint32_t(2 * kLine));  // into line 193
+    EXPECT_EQ(device.refreshes(), 1u);
+    EXPECT_EQ(device.line(), 193u);
+    EXPECT_THROW(device.setCostScale(0), std::invalid_argument);
+}
+
 }  // namespace

@@ -144,6 +144,28 @@ TEST_F(Headless, AScriptRunsToItsEndLine) {
     EXPECT_TRUE(fs::exists(dir / "refresh-299.png"));
 }
 
+// A recording of more than 300,000 lines, over 4 MiB, such as a long session writes: it is
+// replayed from its file, read as a stream; a script of the same lines without a recording's
+// first line stays within 4 MiB.
+TEST_F(Headless, ALongRecordingReplaysFromItsFile) {
+    std::string lines = "clock 12:34:56\n";
+    constexpr uint64_t kLines = 300'001;
+    for (uint64_t i = 0; i < kLines; ++i)
+        lines += std::to_string(i * 3) + "-" + std::to_string(i * 3 + 1) + " RIGHT+A\n";
+    lines += "end " + std::to_string(kLines * 3) + "\n# picture after refresh 4: x.png\n";
+    ASSERT_GT(lines.size(), 4u << 20);
+    writeFile(dir / "long.keys", "# plinthwaveorchid key script\n" + lines);
+    const Outcome r =
+        run({"--keys", (dir / "long.keys").string(), "--refreshes", "10", "--out", dir.string()});
+    ASSERT_TRUE(exitedWith(r.status, 0)) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "refresh-9.png"));
+    writeFile(dir / "plain.keys", lines);
+    const Outcome plain =
+        run({"--keys", (dir / "plain.keys").string(), "--refreshes", "10", "--out", dir.string()});
+    EXPECT_TRUE(exitedWith(plain.status, 2));
+    EXPECT_NE(plain.err.find("is larger than 4 MiB"), std::string::npos) << plain.err;
+}
+
 struct BadCase {
     const char* name;
     std::vector<std::string> args;  // "SCRIPT" stands for the path of `script`
@@ -215,6 +237,18 @@ const BadCase kBad[] = {
     {"ScriptRefreshTooLarge", {"--keys", "SCRIPT"}, "999999999999 A\n", "line 1"},
     {"ScriptControlBytesShownEscaped", {"--keys", "SCRIPT"}, "1 A\x1b[2J\n", "'A\\x1b[2J'"},
     {"ArgumentControlBytesShownEscaped", {"--x\ty"}, "", "'--x\\x09y'"},
+    {"ScriptC1ControlsShownEscaped",
+     {"--keys", "SCRIPT"},
+     "1 A\xc2\x9b"
+     "2J\x9b"
+     "31m\xc2\x9d"
+     "0;t\n",
+     "'A\\xc2\\x9b2J\\x9b31m\\xc2\\x9d0;t'"},
+    // A recording's key lines come in order, as the program writes them.
+    {"RecordingLinesOutOfOrder",
+     {"--keys", "SCRIPT"},
+     "# plinthwaveorchid key script\nclock 12:00:00\n5-9 A\n# a note\n7 B\n",
+     "line 5: in a recording each key line starts after the one before ends"},
     {"OutControlBytesShownEscaped",
      {"--refreshes", "1", "--out", "/nonexistent/\x1b[2J"},
      "",

@@ -1,10 +1,15 @@
 // Files written so that nothing is lost: the name holds the old file or the whole new one; only
 // a regular file is replaced, keeping its permissions and owner, and nothing at the name is
 // written through; a write that fails leaves the old file and no litter, and one cut short by a
-// process's end is cleared by the next; a new file never takes a name that is taken, however
-// many processes write at once; a file claimed by one holder is refused to another; a folder is
-// checked for writing before anything is made in it.
+// process's end is cleared by the next write of that name and by nothing else; a new file never
+// takes a name that is taken, however many processes write at once; a file claimed by one holder
+// is refused to another, and the claim never writes a file it did not make; a folder is checked
+// for writing before anything is made in it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -186,35 +192,136 @@ TEST(FileWrites, AReplacedFileKeepsItsPermissionsAndOwner) {
     EXPECT_EQ(contents(path), "new");
 }
 
-// A process number that no process has, as that of one that has ended, and none can take while
-// the test runs: numbers are given out below pid_max, which is at most 2^22. (An ended child's
-// number can be given to a new process at once on a busy machine with a low pid_max.)
-constexpr pid_t kNoProcess = pid_t{1} << 22;
+// A child process that holds a flock on `path` (made when missing) until it is ended, as a
+// writer still running holds its temporary file. Returns its process number once it holds it.
+pid_t holdLocked(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CREAT, 0644);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+        (void)!write(ready[1], "y", 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool held = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    return held ? child : -1;
+}
 
-TEST(FileWrites, TemporaryFilesOfEndedProcessesAreRemovedAtTheNextWrite) {
+void end(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// Runs `body` in a child process as the user nobody when the test runs as root (as itself
+// otherwise); true when it exits with 0.
+bool asOrdinaryUser(const std::function<bool()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0))
+            _exit(3);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FileWrites, AWriteRemovesOnlyItsOwnLeftOversThatNoProcessHolds) {
     const Folder folder;
-    const std::string ended = std::to_string(kNoProcess);
-    const std::string running = std::to_string(getppid());
-    const std::string gone[] = {".session.keys.tmp-" + ended + "-0", ".x.png.tmp-" + ended + "-12"};
+    const std::string gone[] = {".out.png.tmp-0", ".out.png.tmp-15"};
     const std::string kept[] = {
-        ".session.keys.tmp-" + running + "-0",    // another process's, still running
-        "session.keys.tmp-" + ended + "-0",       // not a hidden name: not one of ours
-        ".session.keys.tmp-" + ended + "-",       // no counter
-        ".session.keys.tmp-" + ended + "x-0",     // no process number
-        ".session.keys.tmp-" + ended + "-0.png",  // more after the counter
+        ".other.png.tmp-0",        // another file's
+        ".out.png.tmp-4000000-3",  // another program's, as this program once named its own
+        ".out.png.tmp-16",         // past the slots
+        "out.png.tmp-1",           // not a hidden name
+        ".out.png.tmp-2.png",      // more after the slot
     };
     for (const std::string& name : gone) put(folder / name, "left over");
     for (const std::string& name : kept) put(folder / name, "kept");
-    ASSERT_EQ(mkfifo((folder / (".pipe.tmp-" + ended + "-0")).c_str(), 0666), 0);
+    // A slot held locked by a process still writing, whatever its number in whatever namespace.
+    const pid_t writer = holdLocked(folder / ".out.png.tmp-3");
+    ASSERT_GT(writer, 0);
+    // A file of two names, a named pipe, another user's file: not left-overs of this user.
+    put(folder / "notes.txt", "notes");
+    fs::create_hard_link(folder / "notes.txt", folder / ".out.png.tmp-4");
+    ASSERT_EQ(mkfifo((folder / ".out.png.tmp-5").c_str(), 0666), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        put(folder / ".out.png.tmp-6", "another user's");
+        ASSERT_EQ(chown((folder / ".out.png.tmp-6").c_str(), 65534, 65534), 0);
+    }
     std::string error;
     ASSERT_TRUE(host::writeFileAtomically(folder / "out.png", "new", error)) << error;
+    EXPECT_EQ(contents(folder / "out.png"), "new");
     for (const std::string& name : gone) EXPECT_FALSE(fs::exists(folder / name)) << name;
-    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
-    EXPECT_TRUE(fs::exists(fs::symlink_status(folder / (".pipe.tmp-" + ended + "-0"))));
-    // A new picture's write clears them too.
-    put(folder / gone[0], "left over");
-    EXPECT_NE(host::writeNewFile(folder / "picture", ".png", "new", error), "") << error;
-    EXPECT_FALSE(fs::exists(folder / gone[0]));
+    for (const std::string& name : kept) EXPECT_EQ(contents(folder / name), "kept") << name;
+    EXPECT_TRUE(fs::exists(folder / ".out.png.tmp-3"));
+    EXPECT_EQ(contents(folder / ".out.png.tmp-4"), "notes");
+    EXPECT_TRUE(fs::is_fifo(folder / ".out.png.tmp-5"));
+    if (root) {
+        EXPECT_EQ(contents(folder / ".out.png.tmp-6"), "another user's");
+    }
+    // Once the writer has ended, its file is a left-over: removed at the start of a program
+    // that would write there, before anything is written.
+    end(writer);
+    host::removeLeftovers(folder / "out.png");
+    EXPECT_FALSE(fs::exists(folder / ".out.png.tmp-3"));
+    // A new picture's write clears its own too.
+    put(folder / ".picture.png.tmp-1", "left over");
+    EXPECT_EQ(host::writeNewFile(folder / "picture", ".png", "new", error), folder / "picture.png")
+        << error;
+    EXPECT_FALSE(fs::exists(folder / ".picture.png.tmp-1"));
+}
+
+// The left-overs are looked up by name: a folder that cannot be listed (execute and write only)
+// is cleared as well as any.
+TEST(FileWrites, LeftOversAreFoundWithoutReadingTheFolder) {
+    const Folder folder;
+    const std::string dir = folder / "unlisted";
+    ASSERT_EQ(chmod(folder.dir.c_str(), 0711), 0);  // for the user nobody to pass through
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    put(dir + "/.session.keys.tmp-2", "left over");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((dir + "/.session.keys.tmp-2").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), 0311), 0);
+    EXPECT_TRUE(asOrdinaryUser([&] {
+        std::string error;
+        return opendir(dir.c_str()) == nullptr &&
+               host::writeFileAtomically(dir + "/session.keys", "new", error);
+    }));
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    EXPECT_EQ(contents(dir + "/session.keys"), "new");
+    EXPECT_FALSE(fs::exists(dir + "/.session.keys.tmp-2"));
+}
+
+// The names of the program's own lock and temporary files are never written as a target, so a
+// file of the program's cannot be replaced by another of its writes.
+TEST(FileWrites, TheProgramsOwnNamesAreNotTargets) {
+    const Folder folder;
+    const char* own[] = {".a.keys.lock", ".a.keys.tmp-0", ".a.keys.tmp-15", ".x.lock"};
+    for (const char* name : own) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_FALSE(host::checkWritableFile(folder / name, error));
+        EXPECT_NE(error.find("kept for the program's own lock and temporary files"),
+                  std::string::npos)
+            << error;
+        EXPECT_FALSE(host::writeFileAtomically(folder / name, "new", error));
+        EXPECT_EQ(host::writeNewFile(folder / name, "", "new", error), "");
+    }
+    EXPECT_EQ(folder.entries(), 0u);
+    for (const char* name : {"a.lock", ".lock", ".a.keys.tmp-16", ".a.tmp-1.keys"}) {
+        std::string error;
+        EXPECT_TRUE(host::writeFileAtomically(folder / name, "new", error)) << name << error;
+    }
 }
 
 TEST(FileWrites, ANewFileNeverTakesANameThatIsTaken) {
@@ -290,18 +397,59 @@ TEST(FileWrites, AFileClaimedByOneHolderIsRefusedToAnother) {
                          std::to_string(getpid()) + "); give another file");
     EXPECT_TRUE(host::FileClaim::take(folder / "other.keys", error)) << error;
     first->release();
-    EXPECT_EQ(folder.entries(), 0u);  // the lock file goes with the claim
-    // A lock file left by a process that was killed holds no lock: it is taken over.
-    put(folder / ".session.keys.lock", "12345\n");
+    EXPECT_EQ(folder.entries(), 0u);  // the lock file it made goes with the claim
+    // A lock file left by a process that was killed holds no lock: it is taken over, and neither
+    // written nor removed, since the claim did not make it.
+    put(folder / ".session.keys.lock", "1\n");
     auto second = host::FileClaim::take(path, error);
     ASSERT_TRUE(second) << error;
-    EXPECT_EQ(contents(folder / ".session.keys.lock"), std::to_string(getpid()) + "\n");
     second.reset();
-    EXPECT_EQ(folder.entries(), 0u);
+    EXPECT_EQ(contents(folder / ".session.keys.lock"), "1\n");
+    // Held by a process whose number the lock file does not hold: the refusal names the holder,
+    // never what the file says.
+    const pid_t holder = holdLocked(folder / ".session.keys.lock");
+    ASSERT_GT(holder, 0);
+    EXPECT_FALSE(host::FileClaim::take(path, error));
+    EXPECT_NE(error.find("(process " + std::to_string(holder) + ")"), std::string::npos) << error;
+    end(holder);
+    EXPECT_EQ(contents(folder / ".session.keys.lock"), "1\n");
+    fs::remove(folder / ".session.keys.lock");
     // A lock file that is not a regular file is not taken.
     ASSERT_EQ(mkfifo((folder / ".session.keys.lock").c_str(), 0666), 0);
     EXPECT_FALSE(host::FileClaim::take(path, error));
     EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+}
+
+// A hard link to another file planted at the lock's name: the claim holds, the other file keeps
+// its data, and both names are left.
+TEST(FileWrites, AClaimNeverWritesOrRemovesAFileItDidNotMake) {
+    const Folder folder;
+    put(folder / "notes.txt", "my notes\n");
+    fs::create_hard_link(folder / "notes.txt", folder / ".f.keys.lock");
+    std::string error;
+    {
+        auto claim = host::FileClaim::take(folder / "f.keys", error);
+        ASSERT_TRUE(claim) << error;
+        EXPECT_FALSE(host::FileClaim::take(folder / "f.keys", error));
+    }
+    EXPECT_EQ(contents(folder / "notes.txt"), "my notes\n");
+    EXPECT_EQ(contents(folder / ".f.keys.lock"), "my notes\n");
+}
+
+// Names that share their first 248 bytes (the locks' names were once cut at 240), or are as long
+// as a name can be, have locks of their own.
+TEST(FileWrites, LongNamesHaveLocksOfTheirOwn) {
+    const Folder folder;
+    const std::string common(248, 'n');  // ".NAME.lock" would pass 255 bytes: a hash is taken
+    std::string error;
+    auto a = host::FileClaim::take(folder / (common + "-a"), error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_TRUE(host::FileClaim::take(folder / (common + "-b"), error)) << error;
+    EXPECT_FALSE(host::FileClaim::take(folder / (common + "-a"), error));
+    const std::string longest = folder / std::string(255, 'l');
+    EXPECT_TRUE(host::FileClaim::take(longest, error)) << error;
+    EXPECT_TRUE(host::writeFileAtomically(longest, "new", error)) << error;
+    EXPECT_EQ(contents(longest), "new");
 }
 
 TEST(FileWrites, AFolderIsCheckedForWritingAndLeftAsItWas) {

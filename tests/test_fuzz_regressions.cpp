@@ -38,6 +38,16 @@ const Target kTargets[] = {
      fuzz::checkKeyMap,
      {"A = Z\nB = X\n", "START = Escape\n", "A = Space\nB = Space\n", "\xEF\xBB\xBFx = y\n",
       "SELECT = Right Shift Right Shift\n"}},
+    {"settings",
+     fuzz::checkSettings,
+     {"layout = side\nfulscreen = yes\n", "gap = x\ngap = 2\n", "size = -0 1\nposition = -0 -0\n",
+      "\xEF\xBB\xBF=\n=\n", "layout = side\rgap = 1\r"}},
+    {"user_dirs",
+     fuzz::checkUserDirs,
+     {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "XDG_PICTURES_DIR=\"$HOME/../../tmp/x\"\n",
+      "XDG_PICTURES_DIR=\"/srv/pics\"\nXDG_PICTURES_DIR=\"rel\"\n", "XDG_PICTURES_DIR=\"$HOME\"",
+      "XDG_PICTURES_DIR=\"/a\\\"b\"\n", "XDG_PICTURES_DIR=\"$HOMEX/y\"\n",
+      "XDG_PICTURES_DIR=\"/a/.\\./b\"\n"}},
 };
 
 class FuzzRegression : public testing::TestWithParam<Target> {};

@@ -113,6 +113,9 @@ TEST_F(TranscriptPlay, TheWholeConsoleHoldsTheTitlePageText) {
     const std::string title = host::consoleText();
     EXPECT_EQ(title.rfind("In this game, you are robot (#).", 0), 0u) << title;
     EXPECT_NE(title.find("Press the start button to start."), std::string::npos) << title;
+    // Rows read as the screen shows them: a full row and the row below it are two words.
+    EXPECT_NE(title.find("The game ends when plinthwaveorchid."), std::string::npos) << title;
+    EXPECT_EQ(title.find("  "), std::string::npos) << title;
     run(KEY_START, 4);
     run(0, 8);
     EXPECT_EQ(host::consoleText(), "");

@@ -7,14 +7,13 @@ const REFRESH_MS = 1000 / REFRESH_HZ;
 // than two at a display of 60 Hz and up, so that catching up never races.
 const MOST_BEHIND = 8;
 const MOST_PER_FRAME = 2;
-const WIDTH = 256, HEIGHT = 192;
-// Game pixels between the two screens side by side, in the page's colour.
-const GAP = 8;
+// The screens' size and the gap between them side by side, from the page's layout (index.html).
+const { WIDTH, HEIGHT, GAP } = window.pwoLayout;
 
 const BUTTONS = { A: 1, B: 2, SELECT: 4, START: 8, RIGHT: 16, LEFT: 32, UP: 64, DOWN: 128,
                   R: 256, L: 512, X: 1024, Y: 2048 };
-// The desktop's default keys.
-const DEFAULT_KEYS = { A: ['KeyX'], B: ['KeyZ'], SELECT: ['ShiftRight'], START: ['Enter'],
+// The desktop window's default keys.
+const DEFAULT_KEYS = { A: ['KeyX'], B: ['KeyZ'], SELECT: ['ShiftRight'], START: ['Enter', 'NumpadEnter'],
                        RIGHT: ['ArrowRight'], LEFT: ['ArrowLeft'], UP: ['ArrowUp'],
                        DOWN: ['ArrowDown'], R: ['KeyW'], L: ['KeyQ'], X: ['KeyS'], Y: ['KeyA'] };
 const PAGE_KEYS = { KeyP: 'pause', KeyH: 'help', KeyC: 'picture' };
@@ -54,7 +53,7 @@ function buttonOfCode(code) {
 
 // A key's name as a player reads it on the keyboard: "X", "Right Shift", "→".
 const KEY_NAMES = { ArrowUp: '↑', ArrowDown: '↓', ArrowLeft: '←', ArrowRight: '→',
-                    Space: 'Space', Enter: 'Enter', NumpadEnter: 'Numpad Enter' };
+                    Space: 'Space', Enter: 'Enter', NumpadEnter: 'Keypad Enter' };
 function keyName(code) {
   if (KEY_NAMES[code]) return KEY_NAMES[code];
   let m = /^(?:Key|Digit)(.)$/.exec(code);
@@ -101,6 +100,11 @@ addEventListener('keydown', (e) => {
   } else if (PAGE_KEYS[e.code] && !e.repeat) {
     e.preventDefault();
     actions[PAGE_KEYS[e.code]]();
+  } else if (e.code === 'Escape' && !$('help').hidden) {
+    actions.help(false);
+  } else if (e.code === 'Escape' && more.classList.contains('open')) {
+    showMenu(false);
+    canvas.focus();
   } else if (e.code === 'Escape' && !gameHasKeys()) {
     canvas.focus();
   }
@@ -221,6 +225,11 @@ if (!clock) {
   clock = [now.getHours(), now.getMinutes(), now.getSeconds()];
 }
 const clockText = clock.map(pad2).join(':');
+// The time of day on the game's clock at refresh `at`: the clock it powered on with, run on.
+function timeAt(at) {
+  const s = (clock[0] * 3600 + clock[1] * 60 + clock[2] + Math.floor(at / REFRESH_HZ)) % 86400;
+  return [Math.floor(s / 3600), Math.floor(s / 60) % 60, s % 60].map(pad2).join(':');
+}
 
 // ---- Replaying a round ------------------------------------------------------------------------
 // The page notes the keys of every refresh since power-on, as changes. A round begins when the
@@ -328,81 +337,16 @@ function replayedKeys(refresh) {
 
 // ---- Showing the screens ------------------------------------------------------------------------
 let game = null;
-let sideBySide = false;
-const page = $('page');
-
-// The page's arrangements: without touch buttons the screens alone; with them, the buttons
-// below the screens (upright), in the corners under them, or beside them (on its side).
-const ARRANGEMENTS = { plain: '', below: 'below', corners: 'corners', sides: 'sides' };
-// Device pixels per game pixel for the screens stacked or side by side in an arrangement, with
-// the space its other parts take as they stand.
-function scaleIn(arrangement, side) {
-  page.className = ARRANGEMENTS[arrangement];
-  const dpr = devicePixelRatio || 1;
-  const style = getComputedStyle(page);
-  const gap = parseFloat(style.rowGap) || 0;
-  const inner = (n) => n - 2 * (parseFloat(style.paddingTop) || 0);
-  const middle = $('middle').offsetHeight;
-  const pad = $('dpad'), start = $('start');
-  let w = inner(document.documentElement.clientWidth), h = inner(innerHeight) - gap - middle;
-  if (arrangement === 'below') h -= pad.offsetHeight + gap;
-  if (arrangement === 'corners') h -= Math.max(pad.offsetHeight - middle, start.offsetHeight + gap);
-  if (arrangement === 'sides') {
-    w -= 2 * (pad.offsetWidth + gap);
-    h -= start.offsetHeight + gap;
-  }
-  const cw = side ? 2 * WIDTH + GAP : WIDTH, ch = side ? HEIGHT : 2 * HEIGHT;
-  return Math.floor(Math.min((w * dpr) / cw, (h * dpr) / ch));
-}
-function overflows() {
-  const root = document.documentElement;
-  return root.scrollHeight > innerHeight || root.scrollWidth > root.clientWidth;
-}
-let shownScale = 0;
+let { side: sideBySide, scale: shownScale } = window.pwoLayout.shown;
+// Lays the page out again (index.html does it first, before the first paint) and puts the screens
+// back on a canvas that changed its shape.
 function layout() {
-  const landscape = innerWidth > innerHeight;
-  const touch = !$('dpad').hidden;
-  // In order of preference when two give the same scale.
-  const arrangements = !touch ? ['plain'] : landscape ? ['sides', 'corners', 'below']
-                                                      : ['below', 'corners', 'sides'];
-  const helpShown = !$('help').hidden;
-  $('help').hidden = true;  // the help panel scrolls in below; the screens fit the view
-  canvas.style.width = canvas.style.height = '1px';
-  let best = null;
-  for (const arrangement of arrangements) {
-    for (const side of landscape ? [true, false] : [false, true]) {
-      const scale = scaleIn(arrangement, side);
-      if (!best || scale > best.scale) best = { arrangement, side, scale };
-    }
-  }
-  page.className = ARRANGEMENTS[best.arrangement];
-  const wasSide = sideBySide;
-  sideBySide = best.side;
-  const cw = sideBySide ? 2 * WIDTH + GAP : WIDTH, ch = sideBySide ? HEIGHT : 2 * HEIGHT;
-  if (canvas.width !== cw || canvas.height !== ch || wasSide !== sideBySide) {
-    canvas.width = cw;
-    canvas.height = ch;
-    context.fillStyle = getComputedStyle(document.documentElement).getPropertyValue('--bg');
-    context.fillRect(0, 0, cw, ch);
-    if (game) present(3);
-  }
-  // Whole device pixels per pixel of the screens: crisp on a high-density display too.
-  const dpr = devicePixelRatio || 1;
-  let scale = Math.max(1, best.scale);
-  const size = () => {
-    canvas.style.width = `${(cw * scale) / dpr}px`;
-    canvas.style.height = `${(ch * scale) / dpr}px`;
-  };
-  size();
-  while (scale > 1 && overflows()) {
-    --scale;
-    size();
-  }
-  shownScale = scale;
-  $('help').hidden = !helpShown;
+  const shown = window.pwoLayout.layout();
+  sideBySide = shown.side;
+  shownScale = shown.scale;
+  if (shown.changed && game) present(3);
 }
 addEventListener('resize', layout);
-document.addEventListener('fullscreenchange', layout);
 
 function screenImage(lower) {
   const at = game._pwo_pixels(lower);
@@ -441,7 +385,9 @@ function runRefreshes(count, keysAt = liveKeys) {
     game._pwo_run_frame(keys);
     if (tapLeft > 0 && --tapLeft === 0) tapped = 0;
     const said = game._pwo_said();
-    if (said && !replaying) announce(game.UTF8ToString(said));
+    const words = said ? game.UTF8ToString(said) : '';
+    if (replaying) replaying.said = words;  // what the replay's last refresh says is kept for its end
+    else if (words) announce(words);
     if (game._pwo_rounds() !== rounds) {
       rounds = game._pwo_rounds();
       if (rounds > 1) showRound(refresh + 1);
@@ -487,6 +433,8 @@ function frame(time) {
       runRefreshes(Math.min(left, REPLAY_PER_FRAME), replayedKeys);
       return;
     }
+    announce(`A replay of the round at ${timeAt(replaying.to)}.`);
+    if (replaying.said) announce(replaying.said);
     replaying = null;
     status('');
     showRound(game._pwo_refreshes());
@@ -517,10 +465,13 @@ const actions = {
     // Nothing runs while paused, not even the animation frames.
     if (!paused) requestAnimationFrame(frame);
   },
-  help() {
+  // The help over the screens, with the focus; closed, the keys go back to the game.
+  help(open = $('help').hidden) {
     const help = $('help');
-    help.hidden = !help.hidden;
-    $('help-button').setAttribute('aria-expanded', String(!help.hidden));
+    help.hidden = !open;
+    $('help-button').setAttribute('aria-expanded', String(open));
+    if (open) help.focus({ preventScroll: true });
+    else canvas.focus({ preventScroll: true });
   },
   picture() {
     if (!game) return;
@@ -558,22 +509,45 @@ const actions = {
     }
   },
 };
+// The bar folded into a menu (on a narrow view): the Menu button opens it with the focus on its
+// first button; a press in it, Escape, a touch elsewhere or the focus leaving it closes it.
+const more = $('more');
+function showMenu(open) {
+  more.classList.toggle('open', open);
+  $('menu').setAttribute('aria-expanded', String(open));
+  if (open) more.querySelector('button:not([hidden])').focus({ preventScroll: true });
+}
+$('menu').addEventListener('click', () => showMenu(!more.classList.contains('open')));
+more.addEventListener('focusout', (e) => { if (!$('bar').contains(e.relatedTarget)) showMenu(false); });
+addEventListener('pointerdown', (e) => {
+  if (!$('bar').contains(e.target)) showMenu(false);
+  if (!$('help').hidden && !$('help').contains(e.target) && e.target !== $('help-button')) actions.help(false);
+});
 // A button clicked with a pointer gives the keys back to the game; one pressed from the keyboard
-// keeps the focus, so that Tab goes on from there.
+// keeps the focus, so that Tab goes on from there (in the menu, closed, the Menu button has it).
 function onPress(id, action) {
   $(id).addEventListener('click', (e) => {
+    const inMenu = more.classList.contains('open');
+    showMenu(false);
     action();
-    if (e.detail > 0 && document.activeElement === e.currentTarget) canvas.focus({ preventScroll: true });
+    if (document.activeElement !== e.currentTarget) return;
+    if (e.detail > 0) canvas.focus({ preventScroll: true });
+    else if (inMenu) $('menu').focus({ preventScroll: true });
   });
 }
 onPress('pause', actions.pause);
 onPress('picture', actions.picture);
 onPress('fullscreen', actions.fullscreen);
 onPress('copy', actions.copy);
-$('help-button').addEventListener('click', actions.help);
-$('fullscreen').hidden = !document.fullscreenEnabled;
+$('help-button').addEventListener('click', () => {
+  showMenu(false);
+  actions.help();
+});
+$('help-close').addEventListener('click', () => actions.help(false));
+$('paused').addEventListener('click', actions.pause);
 document.addEventListener('fullscreenchange', () => {
   $('fullscreen').textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  layout();
 });
 canvas.addEventListener('pointerdown', () => canvas.focus({ preventScroll: true }));
 $('reset-keys').addEventListener('click', () => {
@@ -608,16 +582,17 @@ function showKeys() {
 }
 
 // The line under the screens that says what to press, on a device with a keyboard.
+// index.html holds it with the default keys, and shows it where there is a keyboard.
 function showHint(keyboardSeen) {
   const hint = $('hint');
-  if (keyboardSeen && hint.hidden) {
-    hint.hidden = false;
-    if (game) layout();  // one more line under the screens
-  }
   const arrows = ['UP', 'DOWN', 'LEFT', 'RIGHT'].every((b) => keyMap[b].includes(DEFAULT_KEYS[b][0]));
   const move = arrows ? 'arrows move'
                       : `${['UP', 'LEFT', 'DOWN', 'RIGHT'].map((b) => keyName(keyMap[b][0])).join(' ')} move`;
-  hint.textContent = `${keyNames('START')}: START · ${move} · H: help`;
+  const text = `${keyNames('START')}: START · ${move} · H: help`;
+  const again = hint.hidden ? keyboardSeen : text !== hint.textContent;
+  hint.textContent = text;
+  if (keyboardSeen) hint.hidden = false;
+  if (again) layout();  // a line more under the screens, or one of another length
 }
 showKeys();
 
@@ -626,15 +601,37 @@ const failed = (text) => {
   window.pwoFail(text);
   status('');
 };
-if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showTouchPanel();
-if (matchMedia('(any-pointer: fine)').matches || !navigator.maxTouchPoints) showHint(true);
 addEventListener('touchstart', showTouchPanel, { passive: true });
-layout();
 if (!replaying) showRound(0);
 requestAnimationFrame(frame);
-if (location.protocol.startsWith('http') && 'serviceWorker' in navigator &&
-    document.querySelector('link[href="style.css"]')) {
-  navigator.serviceWorker.register('sw.js').catch(() => { /* plays on without working offline */ });
+
+// ---- Offline, and a new build -----------------------------------------------------------------
+// The service worker of the page of separate files (not of the page in one file), registered once
+// the game has started, so that it keeps what the page has just loaded. A worker that takes over
+// from another brings a new build, which the page offers to load.
+function keepOffline() {
+  if (!location.protocol.startsWith('http') || !('serviceWorker' in navigator) ||
+      !document.querySelector('link[rel="manifest"]')) return;
+  const workers = navigator.serviceWorker;
+  let controlled = workers.controller !== null;
+  workers.addEventListener('controllerchange', () => {
+    if (controlled) showNewVersion();
+    controlled = true;
+  });
+  workers.register('sw.js').catch(() => { /* plays on without working offline */ });
+}
+function showNewVersion() {
+  if ($('new-version')) return;
+  const notice = document.createElement('p');
+  notice.id = 'new-version';
+  notice.setAttribute('role', 'status');
+  notice.textContent = 'A new version is ready. ';
+  const load = document.createElement('button');
+  load.type = 'button';
+  load.textContent = 'Load it';
+  load.addEventListener('click', () => location.reload());
+  notice.append(load);
+  document.body.append(notice);
 }
 if (!$('failure').hidden) {
   // The sentence is already there: the game cannot start here.
@@ -642,12 +639,15 @@ if (!$('failure').hidden) {
   failed('The game did not arrive: the page loaded, but not the game\'s own script. ' +
          'Loading the page again may help.');
 } else {
-  createPlinthwaveorchid({ printErr: () => {} }).then((module) => {
+  // The power-on in a task of its own: the module's start and the device's make no one long task
+  // that holds up the page.
+  createPlinthwaveorchid({ printErr: () => {} }).then((module) => setTimeout(() => {
     game = module;
     game._pwo_power_on(...clock);
     window.plinthwaveorchid = { refreshes: () => game._pwo_refreshes(), clock: clockText,
                                 scale: () => shownScale };
-  }, () => {
+    keepOffline();
+  }), () => {
     failed('The game could not start: its WebAssembly file did not load or would not run in ' +
            'this browser. Loading the page again may help; if it does not, try ' +
            '<a href="plinthwaveorchid-offline.html">the page in one file</a>.');

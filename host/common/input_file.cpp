@@ -26,56 +26,76 @@ std::string refusedType(mode_t mode, Pipes pipes) {
     return "is not a regular file";
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
+
+InputReader::InputReader(const std::string& path, Pipes pipes) : name_(quoted(path)) {
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, perhaps for ever.
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+        missing_ = errno == ENOENT;
+        refuse(std::string("cannot be read: ") + std::strerror(errno));
+        return;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        refuse(std::string("cannot be read: ") + std::strerror(errno));
+        return;
+    }
+    const bool pipe =
+        S_ISFIFO(st.st_mode) && pipes == Pipes::IfDescriptor && namesADescriptor(path);
+    if (!S_ISREG(st.st_mode) && !pipe) {
+        refuse(refusedType(st.st_mode, pipes));
+        return;
+    }
+    size_ = S_ISREG(st.st_mode) ? uint64_t(st.st_size) : 0;
+    // A pipe is read as it comes, to its end.
+    if (fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)
+        refuse(std::string("cannot be read: ") + std::strerror(errno));
+}
+
+InputReader::~InputReader() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void InputReader::refuse(const std::string& why) {
+    error_ = name_ + " " + why;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+bool InputReader::readMore(std::string& text) {
+    if (fd_ < 0) return false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, size_t(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refuse(std::string("cannot be read: ") + std::strerror(errno));
+        return false;
+    }
+}
+
+std::string largerThan(uint64_t limit) {
+    return "is larger than " + std::to_string(limit >> 20) + " MiB";
+}
+
+bool InputReader::readAll(std::string& text, uint64_t limit) {
+    if (size_ > limit) refuse(largerThan(limit));
+    while (readMore(text))
+        if (text.size() > limit) refuse(largerThan(limit));
+    return error_.empty();
+}
 
 InputFile readInputFile(const std::string& path, Pipes pipes) {
     InputFile file;
-    const std::string name = quoted(path);
-    auto fail = [&](const std::string& why) {
+    InputReader in(path, pipes);
+    if (!in.readAll(file.text, kMaxInputBytes)) {
         file.text.clear();
-        file.error = name + " " + why;
-        return file;
-    };
-    auto failed = [&] { return fail(std::string("cannot be read: ") + std::strerror(errno)); };
-    const std::string tooLarge = "is larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
-    // Without O_NONBLOCK, opening a named pipe waits for a writer, perhaps for ever.
-    const Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        file.missing = errno == ENOENT;
-        return failed();
-    }
-    struct stat st {};
-    if (fstat(fd.get(), &st) != 0) return failed();
-    const bool pipe =
-        S_ISFIFO(st.st_mode) && pipes == Pipes::IfDescriptor && namesADescriptor(path);
-    if (!S_ISREG(st.st_mode) && !pipe) return fail(refusedType(st.st_mode, pipes));
-    if (S_ISREG(st.st_mode) && size_t(st.st_size) > kMaxInputBytes) return fail(tooLarge);
-    // A pipe is read as it comes, to its end.
-    if (fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) return failed();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed();
-        }
-        file.text.append(buffer, size_t(n));
-        if (file.text.size() > kMaxInputBytes) return fail(tooLarge);
+        file.error = in.error();
+        file.missing = in.missing();
     }
     return file;
 }

@@ -133,9 +133,16 @@ uint64_t KeyScript::lastRefresh() const {
     return last;
 }
 
-std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& error) {
+namespace {
+
+// Reads a script line by line; `inOrder` asks each key line to start after the one before ends,
+// as in a recording.
+struct ScriptReader {
     KeyScript script;
-    auto take = [&](const std::string& line) -> std::string {
+    bool inOrder = false;
+
+    // "" when the line is good, else what is wrong with it.
+    std::string take(const std::string& line) {
         std::istringstream words(line);
         std::string first, second, extra;
         words >> first >> second;
@@ -180,27 +187,70 @@ std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& er
             if (plus == std::string::npos) break;
             at = plus + 1;
         }
+        if (inOrder && !script.spans().empty() && span.first <= script.spans().back().last)
+            return "in a recording each key line starts after the one before ends";
         script.add(span);
         return "";
+    }
+};
+
+// The rest of a recording, of which `text` holds the first bytes, read from `in` line by line
+// as it comes: only the script is kept, never the whole text.
+bool readRecording(InputReader& in, std::string& text, ScriptReader& reader, std::string& error) {
+    uint64_t read = text.size();
+    size_t number = 0, start = 0;
+    auto line = [&](size_t end) {
+        const std::string content = lineContent(text.substr(start, end - start));
+        const std::string why = content.empty() ? "" : reader.take(content);
+        ++number;
+        if (!why.empty()) error = "line " + std::to_string(number) + ": " + why;
+        return why.empty();
     };
+    for (bool more = true; more;) {
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            if (!line(end)) return false;
+        text.erase(0, start);
+        start = 0;
+        if (text.size() > kMaxInputBytes) in.refuse("has a line longer than 4 MiB");
+        if (read > kMaxRecordingBytes) in.refuse(largerThan(kMaxRecordingBytes));
+        const size_t before = text.size();
+        more = in.readMore(text);
+        read += text.size() - before;
+    }
+    return in.error().empty() && (text.empty() || line(text.size()));
+}
+
+}  // namespace
+
+std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& error) {
+    ScriptReader reader;
+    const auto take = [&](const std::string& line) { return reader.take(line); };
     if (!parseLines(text, take, error)) return std::nullopt;
-    return script;
+    return std::move(reader.script);
 }
 
 std::optional<KeyScript> loadKeyScript(const std::string& path, std::string& error) {
-    const InputFile file = readInputFile(path, Pipes::IfDescriptor);
-    if (!file.error.empty()) {
-        error = "key script " + file.error;
-        return std::nullopt;
+    InputReader in(path, Pipes::IfDescriptor);
+    // Enough of the start to tell a recording by its first line.
+    const std::string header = kRecordingHeader;
+    std::string text;
+    while (text.size() <= header.size() && text.find('\n') == std::string::npos &&
+           in.readMore(text)) {
     }
-    auto script = parseKeyScript(file.text, error);
-    if (!script) error = shown(path) + ": " + error;
-    return script;
+    ScriptReader reader;
+    reader.inOrder = trim(text.substr(0, text.find('\n'))) == header;
+    const auto take = [&](const std::string& line) { return reader.take(line); };
+    const bool read = reader.inOrder
+                          ? readRecording(in, text, reader, error)
+                          : in.readAll(text, kMaxInputBytes) && parseLines(text, take, error);
+    if (read) return std::move(reader.script);
+    error = in.error().empty() ? shown(path) + ": " + error : "key script " + in.error();
+    return std::nullopt;
 }
 
 std::string formatKeyScript(const KeyScript& script) {
     std::ostringstream out;
-    out << "# plinthwaveorchid key script\n";
+    out << kRecordingHeader << '\n';
     if (script.clock) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", script.clock->hours, script.clock->minutes,

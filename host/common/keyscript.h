@@ -62,8 +62,18 @@ private:
     mutable size_t current_ = 0;           // the line or change the last answer came from
 };
 
+// The first line of a script formatKeyScript writes, a recording's first line.
+constexpr const char* kRecordingHeader = "# plinthwaveorchid key script";
+// The most a recording may hold: a key line of at most 64 bytes for each refresh of the longest
+// run, and 4 MiB of other lines (the pictures' notes).
+constexpr uint64_t kMaxRecordingBytes = kMaxRefreshes * 64 + (4u << 20);
+
 // Parses a script; on a fault returns nothing and sets `error` to a message naming the line.
 std::optional<KeyScript> parseKeyScript(const std::string& text, std::string& error);
+// Reads a script from a file. One that starts with kRecordingHeader, as a recording does, is
+// read as a stream, up to kMaxRecordingBytes, its key lines each starting after the one before
+// ends, as the program writes them, each line within 4 MiB; any other is read whole, up to
+// 4 MiB (kMaxInputBytes).
 std::optional<KeyScript> loadKeyScript(const std::string& path, std::string& error);
 // Writes a script back in the same format, one line per span.
 std::string formatKeyScript(const KeyScript& script);

@@ -19,13 +19,19 @@ void catchStopSignals() {
     action.sa_handler = note;
     action.sa_flags = SA_RESTART;  // reads and writes under way go on; the loop asks after them
     sigemptyset(&action.sa_mask);
+    sigset_t caughtOnes;
+    sigemptyset(&caughtOnes);
     for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
         // One the process was started to ignore (by nohup, or as a shell's background job) stays
         // ignored.
         struct sigaction before {};
         sigaction(signal, nullptr, &before);
-        if (before.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+        if (before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+        sigaddset(&caughtOnes, signal);
     }
+    // One the process was started with blocked would never be heard; one already sent comes now.
+    sigprocmask(SIG_UNBLOCK, &caughtOnes, nullptr);
 }
 
 int stopSignal() { return caught; }

@@ -5,7 +5,8 @@
 namespace host {
 
 // From now on, those signals are noted instead of ending the process (those it was started
-// to ignore stay ignored).
+// to ignore stay ignored; those it was started with blocked are let through, and one already
+// waiting is noted at once).
 void catchStopSignals();
 // The stop signal that has come, or 0.
 int stopSignal();

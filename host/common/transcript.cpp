@@ -55,7 +55,13 @@ std::string consoleDescription() {
 
 std::string consoleText() {
     const nds::MemoryView map = consoleRows(kRows);
-    return map.empty() ? "" : joinRows(map, 0, kRows - 1);
+    std::string text;
+    for (int r = 0; !map.empty() && r < kRows; ++r) {
+        std::string cells = trimEnd(row(map, r));
+        cells.erase(0, cells.find_first_not_of(' '));
+        if (!cells.empty()) text += (text.empty() ? "" : " ") + cells;
+    }
+    return text;
 }
 
 std::optional<std::string> Transcript::next() {

@@ -11,7 +11,9 @@ namespace host {
 // space were broken at a space; a full row runs on into the next.
 std::string consoleDescription();
 
-// All 24 rows of the console as one line, joined the same way (the title page's instructions).
+// All 24 rows of the console as one line, each row a line of its own, joined with a space (the
+// title page's instructions: the game prints them part by part, and a part that fills its row
+// ends at the end of a word, the next part's first word on the row below).
 std::string consoleText();
 
 // Reports each description once, when it first appears.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "text.h"
@@ -32,6 +33,16 @@ std::string configHome() {
 std::string configFolder() {
     const std::string folder = configHome();
     return folder.empty() ? "" : folder + "/plinthwaveorchid";
+}
+
+void reportSkippedLines(const std::string& file, const std::vector<std::string>& faults) {
+    constexpr size_t kShownFaults = 5;
+    for (size_t i = 0; i < faults.size() && i < kShownFaults; ++i)
+        std::fprintf(stderr, "plinthwaveorchid: %s: %s; the line is skipped\n", file.c_str(),
+                     faults[i].c_str());
+    if (faults.size() > kShownFaults)
+        std::fprintf(stderr, "plinthwaveorchid: %s: ... and %zu more faulty lines, skipped too\n",
+                     file.c_str(), faults.size() - kShownFaults);
 }
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 // environment is taken by the XDG base directory rules: a variable holding a relative path is
 // ignored as if unset, and HOME counts only when it is an absolute path to an existing folder.
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -13,5 +14,9 @@ std::string homeFolder(std::string* why = nullptr);
 std::string configHome();
 // The program's folder there, without a slash at the end; empty when there is none.
 std::string configFolder();
+
+// Says on stderr that the faulty lines of a file (`file` names it: "the keys file '...'") are
+// skipped: the first few, then how many more, so a file of thousands does not flood stderr.
+void reportSkippedLines(const std::string& file, const std::vector<std::string>& faults);
 
 }  // namespace desktop

@@ -17,7 +17,9 @@ namespace desktop {
 
 class Controls {
 public:
-    explicit Controls(KeyMap map) : map_(std::move(map)) {}
+    // `mappings`: the gamepad mappings kept for pads still to come.
+    explicit Controls(KeyMap map, PadMappings mappings = {})
+        : map_(std::move(map)), pads_(std::move(mappings)) {}
     // Key presses (for short taps) and releases, gamepads coming and going. Returns what to tell
     // the player of a pad that came or went, else "".
     std::string handle(const SDL_Event& event);

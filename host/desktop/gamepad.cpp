@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "input_file.h"
 #include "nds.h"
@@ -56,48 +58,121 @@ void keepMappingsFileFromSdl() {
     SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
 }
 
-std::string loadMappings(const char* path) {
+namespace {
+
+// The GUID a mapping line starts with, in lower case as SDL writes GUIDs, or "" when the line
+// is no mapping.
+std::string guidOf(const std::string& line) {
+    if (line.size() <= kGuidDigits || line[kGuidDigits] != ',') return "";
+    std::string guid = line.substr(0, kGuidDigits);
+    if (guid.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return "";
+    for (char& c : guid) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return guid;
+}
+
+// Whether SDL takes the line on this system: one that names a platform (followed by a comma)
+// must name this one, in any letter case.
+bool forThisSystem(const std::string& line) {
+    static constexpr std::string_view kField = "platform:";
+    const size_t at = line.find(kField);
+    if (at == std::string::npos) return true;
+    const size_t from = at + kField.size(), to = line.find(',', from);
+    return to != std::string::npos &&
+           SDL_strcasecmp(line.substr(from, to - from).c_str(), SDL_GetPlatform()) == 0;
+}
+
+// The pad a GUID names, whatever its checksum (bytes 2 and 3) and version (bytes 12 and 13):
+// SDL matches a pad with a mapping regardless of those too.
+std::string padOf(std::string guid) {
+    for (const size_t digit : {4u, 5u, 6u, 7u, 24u, 25u, 26u, 27u}) guid[digit] = '0';
+    return guid;
+}
+
+std::string padAt(int deviceIndex) {
+    char guid[kGuidDigits + 1] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    return padOf(guid);
+}
+
+}  // namespace
+
+std::string PadMappings::read(const char* path) {
     if (!path || !*path) return "";
-    const host::InputFile file = host::readInputFile(path, host::Pipes::IfDescriptor);
+    const host::InputFile file = host::readInputFile(path, host::Pipes::Refused);
     if (!file.error.empty()) return "the gamepad mappings file " + file.error;
-    SDL_RWops* memory = SDL_RWFromConstMem(file.text.data(), int(file.text.size()));
-    // SDL counts only the mappings it did not know yet: none added is a fault only when no line
-    // even starts like one.
-    if ((memory ? SDL_GameControllerAddMappingsFromRW(memory, 1) : -1) > 0) return "";
     std::istringstream lines(file.text);
+    bool mapping = false;  // a line that starts like one, for this system or another
     for (std::string line; std::getline(lines, line);) {
         line = host::trim(line);
-        if (line.size() > kGuidDigits && line[kGuidDigits] == ',' &&
-            line.find_first_not_of("0123456789abcdefABCDEF") == kGuidDigits)
-            return "";
+        const std::string guid = guidOf(line);
+        mapping = mapping || !guid.empty();
+        if (guid.empty() || !forThisSystem(line)) continue;
+        const std::string pad = padOf(guid);
+        auto& kept = lines_[pad];
+        if (kept.empty()) order_.push_back(pad);
+        waiting_ += kept.insert_or_assign(guid, line).second;
     }
-    if (host::trim(file.text).empty()) return "";
+    if (mapping || host::trim(file.text).empty()) return "";
     return "the gamepad mappings file '" + host::shown(path) +
            "' holds no mapping (lines of GUID,name,bindings)";
 }
 
-Gamepads::Gamepads() {
-    const std::string fault = loadMappings(std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"));
+size_t PadMappings::hand(const std::string& pad, size_t most) {
+    const auto it = lines_.find(pad);
+    if (it == lines_.end()) return 0;
+    size_t handed = 0;
+    auto& mappings = it->second;
+    for (auto m = mappings.begin(); m != mappings.end() && handed < most; ++handed) {
+        SDL_GameControllerAddMapping(m->second.c_str());  // SDL skips a line it cannot read
+        m = mappings.erase(m);
+    }
+    waiting_ -= handed;
+    if (mappings.empty()) lines_.erase(it);
+    return handed;
+}
+
+size_t PadMappings::handOut() {
+    size_t handed = 0;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) handed += hand(padAt(i), kMaxHanded - handed);
+    for (size_t i = 0; i < order_.size() && handed < kMaxHanded; ++i)
+        handed += hand(order_[i], kMaxHanded - handed);
+    return handed;
+}
+
+void PadMappings::handFor(int deviceIndex) { hand(padAt(deviceIndex), kMaxHanded); }
+
+PadMappings mappingsFromEnvironment() {
+    PadMappings mappings;
+    const std::string fault = mappings.read(std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"));
     if (!fault.empty()) std::fprintf(stderr, "plinthwaveorchid: %s\n", fault.c_str());
+    mappings.handOut();
+    return mappings;
 }
 
 Gamepads::~Gamepads() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
-std::string Gamepads::handle(const SDL_Event& event) {
-    if (event.type == SDL_CONTROLLERDEVICEADDED) {
-        SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
-        if (!pad) return "";
-        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-        if (pads_.count(id)) {
-            SDL_GameControllerClose(pad);  // the same pad announced twice: keep one handle
-            return "";
-        }
-        pads_[id] = pad;
-        const char* name = SDL_GameControllerName(pad);
-        return std::string("Gamepad connected: ") + (name ? name : "(no name)");
+std::string Gamepads::open(int deviceIndex) {
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return "";
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(pad);  // the same pad announced twice: keep one handle
+        return "";
     }
+    pads_[id] = pad;
+    const char* name = SDL_GameControllerName(pad);
+    return std::string("Gamepad connected: ") + (name ? name : "(no name)");
+}
+
+std::string Gamepads::handle(const SDL_Event& event) {
+    if (event.type == SDL_JOYDEVICEADDED) {
+        // SDL tells of a game controller only when it knows the mapping as the pad comes.
+        mappings_.handFor(event.jdevice.which);
+        return SDL_IsGameController(event.jdevice.which) ? open(event.jdevice.which) : "";
+    }
+    if (event.type == SDL_CONTROLLERDEVICEADDED) return open(event.cdevice.which);
     if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
         const auto it = pads_.find(event.cdevice.which);
         if (it == pads_.end()) return "";

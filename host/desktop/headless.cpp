@@ -25,6 +25,7 @@ int playHeadless(const Options& options, Play& play, const host::KeyScript& repl
         std::fprintf(stderr, "plinthwaveorchid: %s\n", error.c_str());
         return 2;  // refused before the run, as a bad argument is
     }
+    if (!folder.empty()) host::removeLeftovers(host::picturePath(folder, refreshes - 1));
     host::catchStopSignals();  // a signal ends the replay with the recording written
     if (folder.empty() ||
         !play.playScript(replay, refreshes, {refreshes - 1}, folder, inLayout, error) ||

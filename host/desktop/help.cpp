@@ -56,14 +56,11 @@ std::vector<std::vector<std::string>> helpText(const KeyMap& map) {
     }
     game.push_back("Gamepad: D-pad or left stick,");
     game.push_back(" buttons by place, Start, Back");
-    std::vector<std::string> window{"Window"};
-    addEntry(window, "Escape", {"quit"});
-    addEntry(window, "P", {"pause or go on"});
-    addEntry(window, "F9", {"next layout"});
-    addEntry(window, "F11", {"full screen"});
-    addEntry(window, "F12", {"picture"});
-    addEntry(window, "F1, H", {"this help"});
-    return {game, window};
+    // Written as the headings are, "keys: what they do", so that F11's two fit one line and the
+    // whole help fits one screen's 20 lines.
+    return {game,
+            {"Window - Escape: quit", "  P: pause or go on", "  F9: next layout",
+             "  F11, Alt+Enter: full screen", "  F12: picture"}};
 }
 
 std::string titleHint(const KeyMap& map) {

@@ -166,14 +166,7 @@ KeyMap loadKeyMap() {
     }
     std::vector<std::string> faults;
     const KeyMap map = parseKeyMap(file.text, faults);
-    // A few lines tell what is wrong; a file of thousands of bad lines does not flood stderr.
-    constexpr size_t kShownFaults = 5;
-    for (size_t i = 0; i < faults.size() && i < kShownFaults; ++i)
-        std::fprintf(stderr, "plinthwaveorchid: %s: %s; the line is skipped\n",
-                     host::shown(path).c_str(), faults[i].c_str());
-    if (faults.size() > kShownFaults)
-        std::fprintf(stderr, "plinthwaveorchid: %s: ... and %zu more faulty lines, skipped too\n",
-                     host::shown(path).c_str(), faults.size() - kShownFaults);
+    reportSkippedLines(host::shown(path), faults);
     return map;
 }
 

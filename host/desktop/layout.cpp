@@ -34,12 +34,13 @@ int windowScale(int canvasW, int canvasH, const Rect& area, const Frame& frame) 
     return std::max(scaleWith(frame), scaleWith({0, 0, frame.top, 0}));
 }
 
-Layout roomiestLayout(const Rect& area, const Frame& frame, int gap) {
+Layout roomiestLayout(const Rect& area, const Frame& frame, int gap, Layout tie) {
     auto scale = [&](Layout layout) {
         const Size size = canvasSize({layout, false, gap, 0});
         return windowScale(size.w, size.h, area, frame);
     };
-    return scale(Layout::Side) > scale(Layout::Stacked) ? Layout::Side : Layout::Stacked;
+    const int side = scale(Layout::Side), stacked = scale(Layout::Stacked);
+    return side == stacked ? tie : side > stacked ? Layout::Side : Layout::Stacked;
 }
 
 Rect keepInside(const Rect& window, const Rect& area, const Frame& frame) {

@@ -46,9 +46,12 @@ Frame frameKept(const Size& window, const Rect& area, const Frame& frame);
 // The largest whole scale, at least 1, at which a canvas in a window fits the area with the part
 // of this frame that frameKept() keeps.
 int windowScale(int canvasW, int canvasH, const Rect& area, const Frame& frame);
+// A frame of the size window managers commonly draw: what a first window's layout is chosen
+// with, as the real frame is told only once the window is shown.
+inline constexpr Frame kTypicalFrame{4, 4, 32, 4};
 // The layout for a first window: of stacked and side by side, the one that shows the screens
-// the largest in the area with that frame (at windowScale); stacked when they tie.
-Layout roomiestLayout(const Rect& area, const Frame& frame, int gap);
+// the largest in the area with that frame (at windowScale); `tie` when they tie.
+Layout roomiestLayout(const Rect& area, const Frame& frame, int gap, Layout tie = Layout::Stacked);
 // A window (its inside: position and size) moved as little as needed to keep it and its frame
 // within the area; one too large for the area keeps its frame's top left at the area's.
 Rect keepInside(const Rect& window, const Rect& area, const Frame& frame);

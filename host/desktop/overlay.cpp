@@ -7,7 +7,8 @@
 namespace desktop {
 namespace {
 
-constexpr int kCell = 8;  // the font's glyphs, 8 x 8 pixels
+constexpr int kCell = 8;          // the font's glyphs, 8 x 8 pixels
+constexpr int kLine = kCell + 1;  // a row of pixels between lines, where glyphs may touch
 constexpr uint32_t kInk = 0xFFFFFF, kBox = 0x000000, kBoxEdge = 0xA0A0A0;
 constexpr int kPad = 4;  // between the text and the box's edge
 constexpr int kEdge = 1;
@@ -100,6 +101,10 @@ int widest(const std::vector<std::string>& lines) {
     return w;
 }
 
+// The height of `lines` lines of text, and how many fit in a height.
+int linesHigh(int lines) { return lines * kLine - 1; }
+int linesIn(int height) { return (height + 1) / kLine; }
+
 // The text columns a box across the canvas can hold.
 int columnsAcross(const Canvas& canvas) { return (canvas.width - 2 * (kPad + kEdge)) / kCell; }
 
@@ -169,7 +174,7 @@ void drawPaused(Canvas& canvas) {
 void drawHelp(Canvas& canvas, const std::vector<std::vector<std::string>>& blocks) {
     std::vector<std::string> all;
     for (const auto& block : blocks) all.insert(all.end(), block.begin(), block.end());
-    const int rows = (canvas.height - 2 * (kPad + kEdge)) / kCell;
+    const int rows = linesIn(canvas.height - 2 * (kPad + kEdge));
     std::vector<std::vector<std::string>> columns{all};
     int columnsW = widest(all) * kCell;
     int sideBySide = 0;
@@ -182,25 +187,25 @@ void drawHelp(Canvas& canvas, const std::vector<std::vector<std::string>>& block
     }
     size_t tallest = 0;
     for (const auto& column : columns) tallest = std::max(tallest, column.size());
-    const int h = int(tallest) * kCell;
+    const int h = linesHigh(int(tallest));
     const int x0 = (canvas.width - columnsW) / 2,
               y0 = std::max(kPad + kEdge, (canvas.height - h) / 2);
     drawBox(canvas, x0, y0, columnsW, h);
     int x = x0;
     for (const auto& column : columns) {
         for (size_t i = 0; i < column.size(); ++i)
-            drawText(canvas, x, y0 + int(i) * kCell, column[i], 1);
+            drawText(canvas, x, y0 + int(i) * kLine, column[i], 1);
         x += (widest(column) + 1) * kCell;
     }
 }
 
 void drawNote(Canvas& canvas, const std::string& text, Edge edge) {
     const std::vector<std::string> lines = wrapText(text, columnsAcross(canvas));
-    const int w = widest(lines) * kCell, h = int(lines.size()) * kCell;
+    const int w = widest(lines) * kCell, h = linesHigh(int(lines.size()));
     const int x = (canvas.width - w) / 2;
     const int y = edge == Edge::Top ? kPad + kEdge : canvas.height - kPad - kEdge - h;
     drawBox(canvas, x, y, w, h);
-    for (size_t i = 0; i < lines.size(); ++i) drawText(canvas, x, y + int(i) * kCell, lines[i], 1);
+    for (size_t i = 0; i < lines.size(); ++i) drawText(canvas, x, y + int(i) * kLine, lines[i], 1);
 }
 
 }  // namespace desktop

@@ -27,6 +27,10 @@ void Play::notePicture(const std::string& path) {
 bool Play::keepRecording(std::string& error) { return !recording_ || recording_->saveIfDue(error); }
 
 bool Play::finish(std::string& error) {
+    // A key script's end line counts at least one refresh: a session ended before its first one
+    // (a quit or a signal as the window opened) runs that one with no keys, so that its recording
+    // ends with its end line too.
+    if (recording_ && refreshes() == 0) step(0);
     const bool saved = !recording_ || recording_->save(error);
     claim_.reset();
     return saved;

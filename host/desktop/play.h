@@ -27,8 +27,9 @@ public:
     bool keepRecording(std::string& error);
     // Whether the last save of the recording made or tried failed.
     bool recordingFails() const { return recording_ && recording_->failing(); }
-    // Writes the recording, if one is kept, for the last time, and gives up its claim. Returns
-    // false and sets `error` when it cannot.
+    // Writes the recording, if one is kept, for the last time, ending with its end line (after
+    // one refresh with no keys, when none was run), and gives up its claim. Returns false and
+    // sets `error` when it cannot.
     bool finish(std::string& error);
 
 private:

@@ -1,6 +1,10 @@
 #include "settings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -37,46 +41,41 @@ std::optional<std::vector<int>> numbers(const std::string& text, size_t count, i
 
 }  // namespace
 
-std::optional<Settings> parseSettings(const std::string& text, std::string& error) {
+Settings parseSettings(const std::string& text, std::vector<std::string>& faults) {
     Settings s;
     std::set<std::string> named;
-    const bool read = host::parseLines(
-        text,
-        [&](const std::string& line) -> std::string {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos)
-                return "wants NAME = VALUE, got '" + host::shown(line) + "'";
-            const std::string name = host::trim(line.substr(0, eq));
-            const std::string value = host::trim(line.substr(eq + 1));
-            if (!named.insert(name).second) return "a second line for " + host::shown(name);
-            const std::string bad = host::quoted(value) + " is not a " + host::shown(name);
-            if (name == "layout") {
-                s.layout = parseLayout(value);
-                return s.layout ? "" : bad;
-            }
-            if (name == "fullscreen") {
-                s.fullscreen = value == "yes";
-                return value == "yes" || value == "no" ? "" : bad;
-            }
-            if (name == "gap") {
-                const auto n = numbers(value, 1, 0, kMaxGap);
-                if (n) s.gap = (*n)[0];
-                return n ? "" : bad;
-            }
-            if (name == "size") {
-                const auto n = numbers(value, 2, 1, kMaxSide);
-                if (n) s.size = Size{(*n)[0], (*n)[1]};
-                return n ? "" : bad;
-            }
-            if (name == "position") {
-                const auto n = numbers(value, 2, -kMaxOffset, kMaxOffset);
-                if (n) s.position = Point{(*n)[0], (*n)[1]};
-                return n ? "" : bad;
-            }
-            return "unknown setting '" + host::shown(name) + "'";
-        },
-        error);
-    if (!read) return std::nullopt;
+    faults = host::parseAllLines(text, [&](const std::string& line) -> std::string {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) return "wants NAME = VALUE, got '" + host::shown(line) + "'";
+        const std::string name = host::trim(line.substr(0, eq));
+        const std::string value = host::trim(line.substr(eq + 1));
+        if (!named.insert(name).second) return "a second line for " + host::shown(name);
+        const std::string bad = host::quoted(value) + " is not a " + host::shown(name);
+        if (name == "layout") {
+            s.layout = parseLayout(value);
+            return s.layout ? "" : bad;
+        }
+        if (name == "fullscreen") {
+            s.fullscreen = value == "yes";
+            return value == "yes" || value == "no" ? "" : bad;
+        }
+        if (name == "gap") {
+            const auto n = numbers(value, 1, 0, kMaxGap);
+            if (n) s.gap = (*n)[0];
+            return n ? "" : bad;
+        }
+        if (name == "size") {
+            const auto n = numbers(value, 2, 1, kMaxSide);
+            if (n) s.size = Size{(*n)[0], (*n)[1]};
+            return n ? "" : bad;
+        }
+        if (name == "position") {
+            const auto n = numbers(value, 2, -kMaxOffset, kMaxOffset);
+            if (n) s.position = Point{(*n)[0], (*n)[1]};
+            return n ? "" : bad;
+        }
+        return "unknown setting '" + host::shown(name) + "'";
+    });
     return s;
 }
 
@@ -97,25 +96,47 @@ Settings SettingsFile::load() {
     if (path_.empty()) return {};
     const host::InputFile file = host::readInputFile(path_, host::Pipes::Refused);
     if (file.missing) return {};
-    std::string error = file.error;
-    std::optional<Settings> settings;
-    if (error.empty()) {
-        settings = parseSettings(file.text, error);
-        if (!settings) error = host::quoted(path_) + ": " + error;
-    }
-    if (!settings) {
+    struct stat st {};
+    partial_ = lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!file.error.empty()) {
         std::fprintf(stderr, "plinthwaveorchid: the settings file %s; using the default settings\n",
-                     error.c_str());
+                     file.error.c_str());
         return {};
     }
+    std::vector<std::string> faults;
+    const Settings settings = parseSettings(file.text, faults);
+    reportSkippedLines("the settings file " + host::quoted(path_), faults);
+    partial_ = partial_ && !faults.empty();
     onDisk_ = settings;
-    return *settings;
+    return settings;
+}
+
+bool SettingsFile::keepAside(std::string& error) {
+    const std::string bad = path_ + ".bad";
+    if (!host::checkReplaceable(bad, error)) return false;
+    if (std::rename(path_.c_str(), bad.c_str()) != 0) {
+        error = "cannot keep the old file as " + host::quoted(bad) + ": " + std::strerror(errno);
+        return false;
+    }
+    partial_ = false;
+    std::fprintf(stderr,
+                 "plinthwaveorchid: the settings file %s was not read whole; the old one is kept "
+                 "as %s\n",
+                 host::quoted(path_).c_str(), host::quoted(bad).c_str());
+    return true;
 }
 
 void SettingsFile::save(const Settings& settings) {
     if (path_.empty() || settings == onDisk_) return;
+    // A file read in part is left as it is while the window is as it opened, wherever the window
+    // manager has put it since.
+    if (partial_ && opened_) {
+        Settings moved = *opened_;
+        moved.position = settings.position;
+        if (settings == moved) return;
+    }
     std::string error;
-    if (makeFolders(host::folderOf(path_), error) &&
+    if (makeFolders(host::folderOf(path_), error) && (!partial_ || keepAside(error)) &&
         host::writeFileAtomically(path_, formatSettings(settings), error)) {
         onDisk_ = settings;
         return;

@@ -82,7 +82,7 @@ std::unique_ptr<Window> Window::open(int w, int h, const Placement& wanted, bool
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The window's surface held by the processor, not a texture of a renderer in disguise.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const Rect area = workArea(nullptr);
+    const Rect area = firstWorkArea();
     // A size given is kept when it fits; else a first guess without the frame, which is known
     // only once the window is shown (fit() below and followFrame() take it into account).
     const bool keep = wanted.size && wanted.size->w <= area.w && wanted.size->h <= area.h;
@@ -206,17 +206,30 @@ void Window::showWithRenderer(const Canvas& canvas) {
     SDL_RenderPresent(renderer_);
 }
 
+Rect Window::workArea() const { return desktop::workArea(window_); }
+
+Size Window::fittedSize(int w, int h) const {
+    const int scale = windowScale(w, h, workArea(), frame_);
+    return {w * scale, h * scale};
+}
+
 void Window::fit(int w, int h) {
     canvasW_ = w;
     canvasH_ = h;
     keepSize_ = false;
-    if (fullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) return;
+    if (fullscreen()) {
+        // The size the window comes back at, and so the size remembered with this layout.
+        const Size size = fittedSize(w, h);
+        windowed_.w = size.w;
+        windowed_.h = size.h;
+        return;
+    }
     frame_ = frameOf(window_);
-    const Rect area = workArea(window_);
-    const int scale = windowScale(w, h, area, frame_);
+    const Rect area = workArea();
     Rect now{0, 0, 0, 0};
     SDL_GetWindowPosition(window_, &now.x, &now.y);
-    const Size size{w * scale, h * scale};
+    const Size size = fittedSize(w, h);
     const Rect placed =
         keepInside({now.x, now.y, size.w, size.h}, area, frameKept(size, area, frame_));
     SDL_SetWindowSize(window_, placed.w, placed.h);
@@ -234,7 +247,7 @@ void Window::followFrame() {
     Rect r{0, 0, 0, 0};
     SDL_GetWindowPosition(window_, &r.x, &r.y);
     SDL_GetWindowSize(window_, &r.w, &r.h);
-    const Rect area = workArea(window_);
+    const Rect area = workArea();
     const Rect placed = keepInside(r, area, frameKept({r.w, r.h}, area, frame_));
     if (placed.x != r.x || placed.y != r.y) SDL_SetWindowPosition(window_, placed.x, placed.y);
 }

@@ -61,6 +61,10 @@ public:
     bool fullscreen() const;
     // Where the window is, or was before it went to the full screen.
     Placement placement() const;
+    // The window manager's frame as last told (none until it tells, and none without a manager),
+    // and the work area of the display the window is on.
+    Frame frame() const { return frame_; }
+    Rect workArea() const;
     void setTitle(const std::string& title);
     SDL_Window* sdlWindow() const { return window_; }
 
@@ -68,6 +72,9 @@ private:
     Window(SDL_Window* window, SDL_Renderer* renderer, Size bound)
         : window_(window), renderer_(renderer), bound_(bound) {}
     bool withinBound();
+    // The window's inside for a canvas of w x h: at the largest whole scale at which it fits the
+    // work area with the frame.
+    Size fittedSize(int w, int h) const;
     void backFromFullscreen();
     void showOnSurface(const Canvas& canvas);
     void showWithRenderer(const Canvas& canvas);

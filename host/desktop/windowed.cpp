@@ -15,6 +15,7 @@
 #include "pacer.h"
 #include "picture.h"
 #include "pictures_folder.h"
+#include "place_lock.h"
 #include "settings.h"
 #include "start_keys.h"
 #include "stop_signals.h"
@@ -68,19 +69,30 @@ struct Requests {
     bool windowChanged = false;
 };
 
+// Where the window remembers it was left: its own place when no other window of the game was
+// open as it started; otherwise the one remembered before, so that closing a second window
+// does not move where the first opens next time.
+struct PlaceKept {
+    bool own;
+    std::optional<Point> remembered;
+};
+
 class WindowedSession {
 public:
     WindowedSession(const Options& options, Play& play, const host::KeyScript* replay,
-                    Window& window, const Arrangement& arrangement, SettingsFile& settings)
+                    Window& window, const Arrangement& arrangement, bool laidForDisplay,
+                    SettingsFile& settings, PlaceKept place, PadMappings mappings)
         : options_(options),
           play_(play),
           replay_(replay),
           window_(window),
           settings_(settings),
+          place_(place),
           startKeys_(window.sdlWindow()),
-          controls_(loadKeyMap()),
+          controls_(loadKeyMap(), std::move(mappings)),
           hint_(titleHint(controls_.keyMap())),
-          arrangement_(arrangement) {
+          arrangement_(arrangement),
+          laidForDisplay_(laidForDisplay) {
         if (replay_) notices_.stand("Replay");
     }
 
@@ -100,6 +112,10 @@ private:
     void post(std::string notice);
     void setTitle();
     void takePicture();
+    // The layout chosen for the display with a typical frame, chosen again with the window
+    // manager's own once it is told (a tie keeps the layout shown).
+    void followFrame();
+    void relayOut(Layout layout);
     void refreshCanvas();
     void present();
     // What the settings file is to remember of the window now.
@@ -110,6 +126,7 @@ private:
     const host::KeyScript* replay_;
     Window& window_;
     SettingsFile& settings_;
+    const PlaceKept place_;
     StartKeys startKeys_;
     Controls controls_;
     const std::string hint_;  // the title page's, until the first key
@@ -118,6 +135,7 @@ private:
     bool help_ = false, hinting_ = true, onTitlePage_ = false, replayEnded_ = false;
     Pacer pacer_;
     Arrangement arrangement_;  // F9 changes its layout
+    bool laidForDisplay_;      // the layout is the display's choice, not the player's
     Requests requests_;
     bool quit_ = false, paused_ = false, dirty_ = true;
     nds::Screen upper_{}, lower_{};
@@ -125,6 +143,7 @@ private:
 };
 
 void WindowedSession::run() {
+    settings_.opened(settings());
     refreshCanvas();
     pacer_.anchor(play_.device().cycles());
     for (;;) {
@@ -193,8 +212,8 @@ void WindowedSession::setTitle() {
 
 Settings WindowedSession::settings() const {
     const Placement place = window_.placement();
-    return {arrangement_.layout, arrangement_.gap, place.size, place.position,
-            window_.fullscreen()};
+    return {arrangement_.layout, arrangement_.gap, place.size,
+            place_.own ? place.position : place_.remembered, window_.fullscreen()};
 }
 
 bool WindowedSession::frontEndKey(const SDL_KeyboardEvent& key) {
@@ -228,19 +247,36 @@ void WindowedSession::readEvents() {
         for (int i = 0; i < n && !quitting(); ++i) handle(events[i]);
 }
 
+void WindowedSession::followFrame() {
+    window_.followFrame();
+    const Frame frame = window_.frame();
+    if (!laidForDisplay_ || window_.fullscreen() ||
+        frame.left + frame.right + frame.top + frame.bottom == 0)
+        return;
+    laidForDisplay_ = false;
+    relayOut(roomiestLayout(window_.workArea(), frame, arrangement_.gap, arrangement_.layout));
+    // Chosen again by the program, not the player: still the window as it opened.
+    settings_.opened(settings());
+}
+
+void WindowedSession::relayOut(Layout layout) {
+    if (layout == arrangement_.layout) return;
+    arrangement_.layout = layout;
+    refreshCanvas();
+    const Size size = canvasSize(arrangement_);
+    window_.fit(size.w, size.h);
+}
+
 void WindowedSession::carryOut() {
-    if (requests_.windowChanged) window_.followFrame();
+    if (requests_.windowChanged) followFrame();
     const bool toggled = requests_.fullscreenToggles % 2;
     if (toggled) window_.toggleFullscreen();
     Layout layout = arrangement_.layout;
     for (int i = 0; i < requests_.layoutSteps; ++i) layout = nextLayout(layout);
     const bool relaid = layout != arrangement_.layout;
-    if (relaid) {
-        arrangement_.layout = layout;
-        refreshCanvas();
-        const Size size = canvasSize(arrangement_);
-        window_.fit(size.w, size.h);
-    }
+    relayOut(layout);
+    // The player's own choices stand.
+    if (toggled || requests_.layoutSteps) laidForDisplay_ = false;
     if (toggled || relaid) settings_.save(settings());
     if (requests_.picture) takePicture();
     requests_ = {};
@@ -350,6 +386,7 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
     keepMappingsFileFromSdl();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "plinthwaveorchid: no gamepads: %s\n", SDL_GetError());
+    PadMappings mappings = mappingsFromEnvironment();  // before the window: nothing waits on it
     int exitCode = 0;
     {
         SettingsFile settings(options.noSettings ? "" : settingsPath());
@@ -357,10 +394,11 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
         // The command line first, then what was remembered, then what suits the display.
         Arrangement shown = arrangement(options);
         shown.gap = options.gap.value_or(remembered.gap.value_or(0));
-        shown.layout = options.layout      ? *options.layout
-                       : remembered.layout ? *remembered.layout
-                                           : roomiestLayout(firstWorkArea(), {}, shown.gap);
-        Placement place{std::nullopt, remembered.position};
+        const std::optional<Layout> asked = options.layout ? options.layout : remembered.layout;
+        shown.layout = asked ? *asked : roomiestLayout(firstWorkArea(), kTypicalFrame, shown.gap);
+        // Where the last window was left, unless another window of the game is open there.
+        const PlaceLock alone(options.noSettings ? "" : placeLockPath());
+        Placement place{std::nullopt, alone.held() ? remembered.position : std::nullopt};
         if (remembered.layout == shown.layout && remembered.gap.value_or(0) == shown.gap)
             place.size = remembered.size;  // a size for another canvas would not suit
         std::string error;
@@ -370,7 +408,9 @@ int playInWindow(const Options& options, Play& play, const host::KeyScript* repl
         if (!window) {
             exitCode = noDisplay(error);
         } else {
-            WindowedSession(options, play, replay, *window, shown, settings).run();
+            WindowedSession(options, play, replay, *window, shown, !asked, settings,
+                            {alone.held(), remembered.position}, std::move(mappings))
+                .run();
         }
     }
     SDL_Quit();

@@ -48,6 +48,9 @@ int run(int argc, char** argv) {
     for (const uint64_t shot : shots)
         if (!host::checkReplaceable(host::picturePath(options->outDir, shot), error))
             return host::usageError(kProgram, "--out: " + error);
+    // What an earlier run that was killed left goes at the start, even if this one is.
+    for (const uint64_t shot : shots)
+        host::removeLeftovers(host::picturePath(options->outDir, shot));
 
     host::Session session(host::startClock(options->clock, &script, {}));
     // The pictures reach the disk together, after the last of them.

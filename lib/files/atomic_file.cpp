@@ -1,23 +1,19 @@
 #include "atomic_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 
+#include "own_names.h"
 #include "text.h"
 
 namespace host {
 namespace {
 
-// Temporary files are named ".NAME.tmp-PID-N": whose they were shows in the name.
-constexpr std::string_view kTemporaryMark = ".tmp-";
 // The most names writeNewFile tries: stem-2 ... stem-9999 after the plain one.
 constexpr int kMostNumbered = 9999;
 
@@ -38,9 +34,24 @@ const char* kindOf(mode_t mode) {
     return "an entry of another kind";
 }
 
+std::string baseOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether `path` names no file of the program's own bookkeeping; else false with `error` set.
+bool notOwnName(const std::string& path, std::string& error) {
+    if (!isOwnName(baseOf(path))) return true;
+    error = "cannot write '" + shown(path) +
+            "': names of the form .NAME.lock and .NAME.tmp-N are kept for the program's own lock "
+            "and temporary files; give another name";
+    return false;
+}
+
 // Looks at what is at `path` itself, a symbolic link not followed: sets `st` (zero when
 // nothing is there). True when nothing or a regular file is; else false with `error` set.
 bool replaceable(const std::string& path, struct stat& st, std::string& error) {
+    if (!notOwnName(path, error)) return false;
     if (lstat(path.c_str(), &st) == 0) {
         if (S_ISREG(st.st_mode)) return true;
         error = "cannot write '" + shown(path) + "': it is " + kindOf(st.st_mode) +
@@ -53,55 +64,72 @@ bool replaceable(const std::string& path, struct stat& st, std::string& error) {
     return false;
 }
 
-// Creates a new, empty file in `dir` with a name of its own (O_EXCL: never one that is there,
-// nor through a link), derived from `base` so that a left-over one shows whose it was. Returns
-// its descriptor and sets `path`, or returns -1 with errno set.
+bool sameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the open file `fd` is the one at `path` (a symbolic link not followed).
+bool stillNamed(int fd, const std::string& path) {
+    struct stat held {
+    }, named{};
+    return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && sameInode(held, named);
+}
+
+// A temporary file is locked (flock) by its writer from the moment it is made until it has been
+// renamed into place, and the lock ends with the writer's process however that ends: a slot
+// whose file cannot be locked is in use, one whose file can be is left over. The lock is the
+// kernel's, so this holds across process-number namespaces, where a process number does not.
+// The WebAssembly build's runtime has no processes to tell apart: there nothing counts as left
+// over.
+// The lock lives on in a second descriptor of the same open file (`held`), so that closing the
+// first still reports a write the file system could not finish. (That runtime has no dup.)
+#ifndef __EMSCRIPTEN__
+bool lockNow(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool keepLock(int fd, int& held) { return (held = dup(fd)) >= 0; }
+#else
+bool lockNow(int) { return true; }
+bool keepLock(int, int&) { return true; }
+#endif
+
+// Removes the file in slot `slot` of `base` in `dir` when it is a left-over of this program's
+// writes that is the user's own: a regular file of one name, owned by this user, that no
+// process holds locked. Anything else there is left as it was.
+void removeLeftover(const std::string& dir, const std::string& base, int slot) {
+#ifndef __EMSCRIPTEN__
+    const std::string path = dir + "/" + temporaryName(base, slot);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+        st.st_nlink != 1)
+        return;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {};
+    // Locked, and still the file at the name: no writer can have it now (a writer that made it
+    // meanwhile finds it unnamed once the lock is its own, and takes another slot).
+    if (fstat(fd, &opened) == 0 && sameInode(opened, st) && lockNow(fd) && stillNamed(fd, path))
+        unlink(path.c_str());
+    close(fd);
+#else
+    (void)dir, (void)base, (void)slot;
+#endif
+}
+
+// Makes a new, empty file in a free temporary slot of `base` in `dir` (O_EXCL: never one that
+// is there, nor through a link) and locks it. Returns its descriptor and sets `path`, or returns
+// -1 with errno set (EEXIST when every slot is taken).
 int createTemporary(const std::string& dir, const std::string& base, std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    // A short stem keeps the name within the file system's limit however long `base` is.
-    const std::string stem =
-        dir + "/." + base.substr(0, 64) + std::string(kTemporaryMark) + std::to_string(getpid());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = stem + "-" + std::to_string(counter++);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+        path = dir + "/" + temporaryName(base, slot);
+        const int fd =
+            open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return -1;
+        if (fd < 0) continue;
+        if (lockNow(fd) && stillNamed(fd, path)) return fd;
+        close(fd);  // a sweep took it between the two steps and removes it
     }
+    errno = EEXIST;
     return -1;
 }
-
-#ifndef __EMSCRIPTEN__
-// The PID in the name of a temporary file (".NAME.tmp-PID-N"), or 0 for any other name.
-pid_t temporaryOwner(std::string_view name) {
-    const auto mark = name.rfind(kTemporaryMark);
-    if (name.empty() || name[0] != '.' || mark == std::string_view::npos || mark == 0) return 0;
-    const std::string_view tail = name.substr(mark + kTemporaryMark.size());
-    const auto dash = tail.find('-');
-    if (dash == std::string_view::npos || !parseWhole(std::string(tail.substr(dash + 1)), ~0u))
-        return 0;
-    return pid_t(parseWhole(std::string(tail.substr(0, dash)), INT32_MAX).value_or(0));
-}
-
-// Removes the temporary files in `dir` whose processes have ended: a write cut short by a kill
-// or a power cut leaves one behind. Another running process's file is left alone.
-void removeLeftovers(const std::string& dir) {
-    DIR* folder = opendir(dir.c_str());
-    if (!folder) return;
-    while (const dirent* entry = readdir(folder)) {
-        const pid_t owner = temporaryOwner(entry->d_name);
-        if (owner <= 0 || owner == getpid()) continue;
-        struct stat st {};
-        // kill(PID, 0) fails with ESRCH only when no process has that number.
-        if (kill(owner, 0) != 0 && errno == ESRCH &&
-            fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
-            unlinkat(dirfd(folder), entry->d_name, 0);
-    }
-    closedir(folder);
-}
-#else
-// The WebAssembly build's runtime cannot tell which processes run: it leaves them all.
-void removeLeftovers(const std::string&) {}
-#endif
 
 // Flushes a file's data to the disk. The WebAssembly build's runtime has no working fsync (it
 // fails inside the runtime); there the file system beneath flushes in its own time.
@@ -134,24 +162,46 @@ void keepOwnership(int fd, const struct stat& replaced) {
     fchmod(fd, replaced.st_mode & 0777);
 }
 
-// Writes `bytes` to a new temporary file in `dir` and flushes it to the disk; it takes the
-// ownership of `replaced` when there is one. Sets `temporary` to its path; false with `error`
-// (naming `path`) set, and nothing left, when it cannot.
+// A temporary file being written: its path, and a descriptor that holds its lock until the file
+// has taken its name or been removed.
+class Temporary {
+public:
+    Temporary() = default;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (held >= 0) close(held);
+    }
+    // Removes the file while it is still locked, so that no one else's file can be at the name.
+    void remove() const { unlink(path.c_str()); }
+
+    std::string path;
+    int held = -1;
+};
+
+// Writes `bytes` to a new temporary file of `base` in `dir` and flushes it to the disk; it takes
+// the ownership of `replaced` when there is one. The left-overs of earlier writes of `base` go
+// first. Sets `temporary`; false with `error` (naming `path`) set, and nothing left, when it
+// cannot.
 bool writeTemporary(const std::string& path, const std::string& dir, const std::string& base,
-                    std::string_view bytes, const struct stat* replaced, std::string& temporary,
+                    std::string_view bytes, const struct stat* replaced, Temporary& temporary,
                     std::string& error) {
-    removeLeftovers(dir);
-    const int fd = createTemporary(dir, base, temporary);
+    removeLeftovers(dir + "/" + base);
+    const int fd = createTemporary(dir, base, temporary.path);
     if (fd < 0) {
-        error = failure("write", path, errno);
+        error = errno == EEXIST
+                    ? "cannot write '" + shown(path) + "': its " + std::to_string(kTemporarySlots) +
+                          " temporary names are all in use or taken"
+                    : failure("write", path, errno);
         return false;
     }
     if (replaced) keepOwnership(fd, *replaced);
-    const bool written = writeAll(fd, bytes) && (flushAtEnd || flushToDisk(fd));
+    const bool written =
+        keepLock(fd, temporary.held) && writeAll(fd, bytes) && (flushAtEnd || flushToDisk(fd));
     const int writeError = errno;
     if (close(fd) != 0 || !written) {
         error = failure("write", path, written ? errno : writeError);
-        unlink(temporary.c_str());
+        temporary.remove();
         return false;
     }
     return true;
@@ -180,11 +230,6 @@ void syncFolder(const std::string& dir) {
     close(fd);
 }
 
-std::string baseOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -192,6 +237,11 @@ bool sameFile(const std::string& a, const std::string& b) {
     }, sb{};
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+void removeLeftovers(const std::string& path) {
+    for (int slot = 0; slot < kTemporarySlots; ++slot)
+        removeLeftover(folderOf(path), baseOf(path), slot);
 }
 
 std::string folderOf(const std::string& path) {
@@ -209,19 +259,19 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     struct stat old {};
     if (!replaceable(path, old, error)) return false;
     const std::string dir = folderOf(path);
-    std::string temporary;
+    Temporary temporary;
     if (!writeTemporary(path, dir, base, bytes, S_ISREG(old.st_mode) ? &old : nullptr, temporary,
                         error))
         return false;
     // Looked at again at the last moment: what was put at the name meanwhile stays too.
     struct stat now {};
     if (!replaceable(path, now, error)) {
-        unlink(temporary.c_str());
+        temporary.remove();
         return false;
     }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
+    if (rename(temporary.path.c_str(), path.c_str()) != 0) {
         error = failure("write", path, errno);
-        unlink(temporary.c_str());
+        temporary.remove();
         return false;
     }
     FlushAtEnd::named(path, dir);
@@ -232,23 +282,24 @@ std::string writeNewFile(const std::string& stem, const std::string& suffix, std
                          std::string& error) {
     const std::string first = stem + suffix;
     const std::string dir = folderOf(first);
-    std::string temporary;
+    if (!notOwnName(first, error)) return "";
+    Temporary temporary;
     if (!writeTemporary(first, dir, baseOf(first), bytes, nullptr, temporary, error)) return "";
     for (int n = 1; n <= kMostNumbered; ++n) {
         const std::string path = n == 1 ? first : stem + "-" + std::to_string(n) + suffix;
-        if (claimName(temporary, path)) {
+        if (claimName(temporary.path, path)) {
             FlushAtEnd::named(path, dir);
             return path;
         }
         if (errno != EEXIST) {
             error = failure("write", path, errno);
-            unlink(temporary.c_str());
+            temporary.remove();
             return "";
         }
     }
     error = "cannot write '" + shown(first) + "': it and the names up to -" +
             std::to_string(kMostNumbered) + " are all taken";
-    unlink(temporary.c_str());
+    temporary.remove();
     return "";
 }
 
@@ -305,8 +356,8 @@ bool checkWritableFolder(const std::string& dir, std::string& error) {
         error = failure("write in", dir, errno);
         return false;
     }
+    unlink(probe.c_str());  // while still locked: the file at that name is this one
     close(fd);
-    unlink(probe.c_str());
     return true;
 }
 

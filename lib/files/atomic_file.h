@@ -4,8 +4,10 @@
 // every moment the name holds either the old file or the whole new one. Only a regular file is
 // ever replaced: a folder, a device, a named pipe, a socket or a symbolic link at the name is
 // left as it is and the write refused; the other names of a hard-linked file keep the old data.
-// Each write into a folder first removes the temporary files that processes no longer running
-// left there (".NAME.tmp-PID-N").
+// The temporary file takes one of a few names of its own beside the target (".NAME.tmp-S", see
+// own_names.h) and is locked while it is written; each write of a name first removes the
+// temporary files of that name that writes cut short left (the user's own, locked by no one),
+// looking each up by name. Nothing is written under the names the program keeps for itself.
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +27,10 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 // written, or "" with `error` set.
 std::string writeNewFile(const std::string& stem, const std::string& suffix, std::string_view bytes,
                          std::string& error);
+
+// Removes what writes of `path` cut short by a kill or a power cut left beside it, as each write
+// of `path` does first: for a program's start, so that litter is not kept until the next save.
+void removeLeftovers(const std::string& path);
 
 // For a run that writes many files, such as the headless runner's pictures: while one lives,
 // writeFileAtomically and writeNewFile flush nothing to the disk themselves; flush() (or the end of

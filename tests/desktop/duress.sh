@@ -6,7 +6,9 @@
 #   the game is still running it is already on disk, with the keys pressed;
 # - after a storm of window keys (full screen, Alt+Enter, layout, pictures), Escape or a close
 #   queued behind it, or SIGTERM, ends the session at once, not after the storm is worked through;
-# - a window resized to 32767 x 32767 is held to a bounded size and goes on working.
+# - a window resized to 32767 x 32767 is held to a bounded size and goes on working;
+# - SIGTERM or SIGINT sent before the first refresh (held blocked from before the start, so that
+#   it is there as the program starts) still leaves a recording with its end line.
 # The waits are bounds that only a hang comes near; nothing depends on how fast the machine is.
 # usage: tests/desktop/duress.sh BUILD_DIR
 set -u
@@ -37,7 +39,7 @@ start_game() {
     env --default-signal=HUP,INT,TERM "$game" --no-settings --clock 12:34:56 --record "$1/session.keys" \
         --screenshot-dir "$1/shots" >"$1/stdout" 2>"$1/stderr" &
     game_pid=$!
-    until_true 10 focus_window 2>/dev/null || die "no window: $(cat "$1/stderr")"
+    until_true 60 focus_window 2>/dev/null || die "no window: $(cat "$1/stderr")"
 }
 # The window found and focused (a window found early may be replaced as the renderer starts).
 focus_window() {
@@ -70,14 +72,23 @@ storm() {
     xdotool key --delay 0 $(for _ in $(seq 3000); do printf 'F11 alt+Return F9 F12 '; done)
 }
 # huge: the window resized to 32767 x 32767 is held to a bounded size; F12 still works.
-bounded() {  # the window was made larger than the bound and is back within it
+size() {  # the window's width and height
     local WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
-    [ -n "${WIDTH:-}" ] && [ "$WIDTH" -le 8192 ] && [ "$HEIGHT" -le 8192 ]
+    echo "${WIDTH:-0} ${HEIGHT:-0}"
+}
+bounded() {  # W H: the window was made larger than W x H and is back within the bound
+    local w h
+    read -r w h < <(size)
+    [ "$w" -gt "$1" ] && [ "$h" -gt "$2" ] && [ "$w" -le 8192 ] && [ "$h" -le 8192 ]
 }
 huge() {
+    local was
+    was=$(size)
     xdotool windowsize "$window" 32767 32767
-    until_true 20 bounded || { fail "huge: the window is not held to 8192 x 8192"; return; }
+    # shellcheck disable=SC2086
+    until_true 60 bounded $was ||
+        { fail "huge: the window is $(size), was $was: want larger, within 8192 x 8192"; return; }
     xdotool key F12
     until_true 10 grep -q '\.png$' "$dir/stdout" || fail "huge: F12 wrote no picture"
 }
@@ -95,7 +106,7 @@ for case in "${cases[@]}"; do
     # START, then taps of Right (each pressed and let go in one request) until the recording on
     # disk holds one, however long the window takes to take keys on a busy machine.
     xdotool key --delay 0 Return
-    until_true 20 tapped_right "$dir/session.keys" ||
+    until_true 60 tapped_right "$dir/session.keys" ||
         fail "$name: while playing, no recording of the keys on disk: $(cat "$dir/session.keys" 2>&1)"
     [ -z "$trouble" ] || "$trouble"
     case $how in
@@ -109,6 +120,36 @@ for case in "${cases[@]}"; do
         complete "$name" "$dir"
     else
         fail "$name: the game did not end within 30 s of the quit"
+    fi
+    stop_game
+    stop xvfb_pid
+done
+
+# A stop signal there before the first refresh: sent to the process with the signal blocked, just
+# before it becomes the game, so it waits for the game's handler and comes before any refresh.
+for how in TERM:143 INT:130; do
+    IFS=: read -r how want <<<"$how"
+    name=early-$how
+    echo "case: $name"
+    dir=$work/$name
+    mkdir -p "$dir/shots"
+    start_xvfb 1280x1024 "$work" 170
+    python3 -c '
+import os, signal, sys
+stop = getattr(signal, "SIG" + sys.argv[1])
+signal.signal(stop, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_BLOCK, [stop])
+os.kill(os.getpid(), stop)
+os.execv(sys.argv[2], sys.argv[2:])' "$how" "$game" --no-settings --clock 12:34:56 \
+        --record "$dir/session.keys" --screenshot-dir "$dir/shots" >"$dir/stdout" 2>"$dir/stderr" &
+    game_pid=$!
+    if ended 30; then
+        [ "$rc" -eq "$want" ] || fail "$name: exit code $rc, want $want: $(cat "$dir/stderr")"
+        grep -q '^end 1 ' "$dir/session.keys" 2>/dev/null &&
+            "$runner" --keys "$dir/session.keys" --out "$work" >/dev/null 2>&1 ||
+            fail "$name: the recording is not one whole refresh: $(cat "$dir/session.keys" 2>&1)"
+    else
+        fail "$name: the game did not end within 30 s of the signal"
     fi
     stop_game
     stop xvfb_pid

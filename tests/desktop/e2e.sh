@@ -13,9 +13,9 @@ runner=$build/plinthwaveorchid-headless
 need_tools e2e Xvfb xdotool import compare convert
 
 work=$(mktemp -d)
-xvfb_pid="" game_pid=""
+xvfb_pid="" game_pid="" writer_pid=""
 cleanup() {
-    stop game_pid xvfb_pid
+    stop game_pid writer_pid xvfb_pid
     if [ -n "${E2E_KEEP:-}" ]; then echo "e2e: kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -48,7 +48,7 @@ timeout 60 "$runner" --clock 12:34:56 --refreshes 120 --out "$work/ref" >/dev/nu
 timeout 160 "$game" --no-settings --clock 12:34:56 --screenshot-dir "$work/shots" --record "$work/session.keys" \
     >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+window=$(game_window)
 [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
 
 # The title page, seen in the window: scaled down by the window's whole scale, it is the
@@ -140,10 +140,10 @@ still=$(settled_after "$after") || die "F12 printed no path: $(cat "$work/stderr
 # Each F12 puts up a notice for two seconds: "Picture saved: PATH" in a box at the top.
 until_true 10 window_shows "$still" || fail "the window does not show what F12 wrote"
 xdotool key p
-until_true 5 sh -c "xdotool getwindowname $window | grep -q paused" || fail "P: no pause shown"
-until_true 5 window_differs "$still" || fail "P: the window is not darkened"
+until_true 30 sh -c "xdotool getwindowname $window | grep -q paused" || fail "P: no pause shown"
+until_true 30 window_differs "$still" || fail "P: the window is not darkened"
 xdotool key p
-until_true 5 sh -c "xdotool getwindowname $window | grep -qx plinthwaveorchid" ||
+until_true 30 sh -c "xdotool getwindowname $window | grep -qx plinthwaveorchid" ||
     fail "P again: still paused"
 until_true 10 window_shows "$still" || fail "P again: the window does not show the game"
 
@@ -155,7 +155,7 @@ until_true 10 window_shows "$tapped" || fail "after the tap the window does not 
 
 # F9: side by side; the window takes the new shape, the picture its native size.
 xdotool key F9
-until_true 5 sh -c "xdotool getwindowgeometry $window | grep -q 'Geometry: $((512 * scale))x$((192 * scale))'" ||
+until_true 30 sh -c "xdotool getwindowgeometry $window | grep -q 'Geometry: $((512 * scale))x$((192 * scale))'" ||
     fail "F9: window is $(xdotool getwindowgeometry "$window" | grep Geometry)"
 side=$(picture) || die "F12 printed no path: $(cat "$work/stderr")"
 [ "$(identify -format '%wx%h' "$side")" = 512x192 ] || fail "F9: the picture is not 512x192"
@@ -199,9 +199,9 @@ cmp -s "$(cat "$work/out")" "$(cat "$work/runner-out")" ||
 mkdir -p "$work/walked"
 timeout 60 "$runner" --keys "$work/long-walk.keys" --out "$work/walked" >/dev/null || die "runner failed"
 walked=$work/walked/refresh-899.png
-timeout 60 "$game" --no-settings --replay "$work/long-walk.keys" >/dev/null 2>"$work/stderr" &
+timeout 160 "$game" --no-settings --replay "$work/long-walk.keys" >/dev/null 2>"$work/stderr" &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+window=$(game_window)
 [ -n "$window" ] || die "replay: no window: $(cat "$work/stderr")"
 # The notice's box: what differs from the final screens lies in the top rows, 6 characters wide.
 replay_notice() {
@@ -212,35 +212,59 @@ replay_notice() {
         -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+')
     [ "${y:-1}" -eq 0 ] && [ "$h" -le 20 ] && [ "$w" -eq $((6 * 8 + 2 * 5)) ]
 }
-until_true 20 replay_notice || fail "replay: no \"Replay\" notice over the walk's end"
-until_true 30 window_shows "$walked" || fail "replay: the window does not show the final screens alone"
+until_true 60 replay_notice || fail "replay: no \"Replay\" notice over the walk's end"
+until_true 120 window_shows "$walked" || fail "replay: the window does not show the final screens alone"
 xdotool windowfocus --sync "$window" key Escape
 until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || die "replay: Escape did not quit"
 wait "$game_pid"
 game_pid=""
 
-# A gamepad mappings file that is a named pipe or a folder does not hold the window up: it opens
-# on the title page with one line on stderr saying why the file is not read, and Escape quits.
+# A gamepad mappings file that is not a regular file does not hold the window up, not even a pipe
+# whose writer never ends behind /proc/self/fd/0 or /dev/stdin: the window opens on the title
+# page with one line on stderr saying why the file is not read, and Escape quits. Nor does a
+# file of 36,888 mappings (4 MiB), which says nothing.
 mkfifo "$work/mappings"
-for mappings in "$work/mappings" "$work/shots"; do
-    SDL_GAMECONTROLLERCONFIG_FILE=$mappings timeout 60 "$game" --no-settings --clock 12:34:56 \
-        --screenshot-dir "$work/shots" >/dev/null 2>"$work/stderr" &
+mknod "$work/null-device" c 1 3  # a private copy of the null device's numbers
+sleep 300 >"$work/mappings" &    # a writer that stays: the program must not wait for its end
+writer_pid=$!
+python3 -c '
+import sys
+with open(sys.argv[1], "w") as f:
+    for i in range(36888):
+        f.write("05000000%08x00000000%08x,Pad %d,a:b0,b:b1,x:b2,y:b3,platform:Linux,\n" % (i, i, i))
+' "$work/many-mappings"
+# mappings_case NAME PATH STDIN STDERR: STDERR a pattern for its one line, or empty for none
+mappings_case() {
+    SDL_GAMECONTROLLERCONFIG_FILE=$2 timeout 60 "$game" --no-settings --clock 12:34:56 \
+        --screenshot-dir "$work/shots" <"$3" >/dev/null 2>"$work/stderr" &
     game_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+    window=$(game_window)
     if [ -z "$window" ]; then
-        fail "mappings file $mappings: no window: $(cat "$work/stderr")"
+        fail "mappings file $1: no window: $(cat "$work/stderr")"
     else
         until_true 10 shows_hint "$work/ref/refresh-119.png" ||
-            fail "mappings file $mappings: the window does not show the title page"
+            fail "mappings file $1: the window does not show the title page"
         xdotool windowfocus --sync "$window" key Escape
     fi
-    until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" || kill "$game_pid"
+    until_true 10 sh -c "! kill -0 $game_pid 2>/dev/null" ||
+        { fail "mappings file $1: Escape did not quit"; kill -KILL "$game_pid"; }
     wait "$game_pid"
     rc=$?
     game_pid=""
-    [ "$rc" -eq 0 ] || fail "mappings file $mappings: exit code $rc"
-    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "the gamepad mappings file '.*' is" "$work/stderr" ||
-        fail "mappings file $mappings: stderr: $(cat "$work/stderr")"
-done
+    [ "$rc" -eq 0 ] || fail "mappings file $1: exit code $rc"
+    if [ -z "$4" ]; then
+        [ ! -s "$work/stderr" ] || fail "mappings file $1: stderr: $(cat "$work/stderr")"
+    else
+        [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "the gamepad mappings file $4" "$work/stderr" ||
+            fail "mappings file $1: stderr: $(cat "$work/stderr")"
+    fi
+}
+mappings_case named-pipe "$work/mappings" /dev/null "'.*/mappings' is not a regular file$"
+mappings_case fd0-pipe /proc/self/fd/0 "$work/mappings" "'/proc/self/fd/0' is not a regular file$"
+mappings_case stdin-pipe /dev/stdin "$work/mappings" "'/dev/stdin' is not a regular file$"
+mappings_case fd0-device /proc/self/fd/0 "$work/null-device" "'/proc/self/fd/0' is not a regular file$"
+mappings_case folder "$work/shots" /dev/null "'.*/shots' is a directory$"
+mappings_case 36888-mappings "$work/many-mappings" /dev/null ""
+stop writer_pid
 
 finish

@@ -8,7 +8,7 @@
 # - a second window recording to the file a running one records to (by another spelling too)
 #   refuses at start; once the first has ended the file may be recorded again;
 # - a node at the settings file's name: the window plays, says the settings cannot be saved,
-#   and leaves the node as it was;
+#   and leaves the node and the folder as they were (but for the lock file settings.lock);
 # - with the disk full (a 64 KiB tmpfs, root only), the failing save is reported once when it
 #   starts to fail and once at the end, however many saves fail between.
 # The waits are bounds that only a hang comes near.
@@ -109,14 +109,16 @@ $root && users+=(nobody)
 for user in "${users[@]}"; do
     dir=$work/nodes-$user
     mkdir -p "$dir"
+    chown "$user" "$dir"
+    name=nodes-$user
+    start "$name" "$user" --screenshot-dir "$dir"
+    # The nodes once the window is up, however long that took: the minute is still to come.
     now=$(date +%s)
     for t in $(seq "$now" $((now + 60))); do
         make_node "$dir/plinthwaveorchid-$(date -d "@$t" +%Y%m%d-%H%M%S).png" "${kinds[t % ${#kinds[@]}]}"
     done
     chown -R -h "$user" "$dir"
     before=$(seen "$dir")
-    name=nodes-$user
-    start "$name" "$user" --screenshot-dir "$dir"
     for shot in 1 2 3 4; do
         on "$name" xdotool key F12
         until_true 10 at_least "$name" "$shot" || fail "$name: F12 wrote no picture: $(cat "$work/$name.err")"
@@ -161,7 +163,9 @@ for kind in "${kinds[@]}"; do
     quit "settings-$kind" && [ "$rc" -eq 0 ] || fail "settings at a $kind: exit code $rc"
     grep -qF "the settings cannot be saved: cannot write '$settings': it is a" "$work/settings-$kind.err" ||
         fail "settings at a $kind: stderr does not say: $(cat "$work/settings-$kind.err")"
-    [ "$(seen "$XDG_CONFIG_HOME/plinthwaveorchid")" = "$before" ] || fail "settings at a $kind: changed"
+    # The folder as it was, but for the lock an open window holds (see place_lock.h).
+    [ "$(seen "$XDG_CONFIG_HOME/plinthwaveorchid" | grep -v '/settings\.lock regular empty file ')" = "$before" ] ||
+        fail "settings at a $kind: changed"
     unset XDG_CONFIG_HOME
 done
 settings_option=(--no-settings)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window on a private Xvfb display, under a real window manager (openbox) and with none:
 # the first window and its frame fit the screen's work area at the largest whole scale that
-# fits (with --gap 16 on 1600 x 1200, scale 2); after each F9 the window stays on the screen;
+# fits (with --gap 16 on 1600 x 1200, scale 2), and under a manager whose title bar is taller
+# than a typical one its layout is chosen again with that frame; after each F9 the window stays on the screen;
 # F11 and --fullscreen cover the screen and show the whole picture, with and without a manager,
 # and a layout changed meanwhile is fitted on the way back; the window's minimum size is one
 # screen and its icon is set; --gap-colour and --swap-screens show in the window; F12 pictures
@@ -29,7 +30,7 @@ trap cleanup EXIT
 start_game() {
     HOME=$work/home timeout 200 "$game" --no-settings --clock 12:34:56 "$@" >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+    window=$(game_window)
     [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
     # The first key takes the title page's hint away: the window shows the screens alone.
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
@@ -151,6 +152,18 @@ start_game
 until_true 10 fits 256 384 || fail "stacked: $(describe)"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 picture_in "$work/home/Pictures/plinthwaveorchid"
+stop game_pid wm_pid xvfb_pid
+
+# ---- Under openbox with a title bar of 40 pixels, on 1600 x 1184 ----------------------------
+# The first layout is chosen with a typical frame (stacked and side by side tie at 3), then
+# again with this one, with which stacked fits only at 2: side by side at 3.
+sed 's|<size>8</size>|<size>20</size>|' /etc/xdg/openbox/rc.xml >"$work/rc-tall.xml"
+start_x 1600x1184 wm "$work/rc-tall.xml"
+start_game
+until_true 10 sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = 1, 1, 40, 5'" ||
+    die "the taller title bar: not the frame the case is for: $(frame)"
+until_true 10 fits 512 192 || fail "a title bar of 40 pixels: $(describe)"
+[ "$(geometry | cut -d' ' -f3-)" = "1536 576" ] || fail "a title bar of 40 pixels: want 1536x576: $(describe)"
 stop game_pid wm_pid xvfb_pid
 
 # ---- No window manager, on 1280 x 1024 -------------------------------------------------------

@@ -9,7 +9,9 @@
 #include "keyscript.h"
 #include "options.h"
 #include "pg.h"
+#include "pictures_folder.h"
 #include "robot.h"
+#include "settings.h"
 #include "text.h"
 
 namespace fuzz {
@@ -86,6 +88,16 @@ std::string printable(const std::string& message) {
     return "";
 }
 
+// "" when each fault of a file names its line and is fit to print.
+std::string linedFaults(const std::vector<std::string>& faults) {
+    for (const std::string& fault : faults) {
+        if (fault.rfind("line ", 0) != 0)
+            return "a fault that names no line: " + host::shown(fault);
+        if (const std::string why = printable(fault); !why.empty()) return why;
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string checkHeadlessArgs(const uint8_t* data, size_t size) {
@@ -104,11 +116,7 @@ std::string checkKeyMap(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> faults;
     const desktop::KeyMap map = desktop::parseKeyMap(text, faults);
-    for (const std::string& fault : faults) {
-        if (fault.rfind("line ", 0) != 0)
-            return "a fault that names no line: " + host::shown(fault);
-        if (const std::string why = printable(fault); !why.empty()) return why;
-    }
+    if (const std::string why = linedFaults(faults); !why.empty()) return why;
     std::vector<int> pressing(SDL_NUM_SCANCODES, -1);
     for (int i = 0; i < desktop::kButtons; ++i)
         for (const SDL_Scancode code : map.keys[i]) {
@@ -122,6 +130,34 @@ std::string checkKeyMap(const uint8_t* data, size_t size) {
     if (!faults.empty()) return "the map's description is faulty: " + faults[0];
     for (int i = 0; i < desktop::kButtons; ++i)
         if (again.keys[i] != map.keys[i]) return "the description reads back as another map";
+    return "";
+}
+
+std::string checkSettings(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> faults;
+    const desktop::Settings settings = desktop::parseSettings(text, faults);
+    if (const std::string why = linedFaults(faults); !why.empty()) return why;
+    const std::string written = desktop::formatSettings(settings);
+    if (!(desktop::parseSettings(written, faults) == settings))
+        return "the file reads back changed";
+    if (!faults.empty()) return "the written file is faulty: " + faults[0];
+    return "";
+}
+
+std::string checkUserDirs(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string home = "/home/user", other = "/srv/h";
+    const auto folder = desktop::picturesFolderFromUserDirs(text, home);
+    const auto elsewhere = desktop::picturesFolderFromUserDirs(text, other);
+    if (folder.has_value() != elsewhere.has_value()) return "HOME decides whether a folder is set";
+    if (!folder) return "";
+    if (folder->empty() || (*folder)[0] != '/') return "a folder that is not an absolute path";
+    if (("/" + *folder + "/").find("/../") != std::string::npos) return "a folder with '..' in it";
+    // Only a leading $HOME is replaced: the rest of the path is the same for any HOME.
+    if (*folder != *elsewhere && (folder->rfind(home, 0) != 0 || elsewhere->rfind(other, 0) != 0 ||
+                                  folder->substr(home.size()) != elsewhere->substr(other.size())))
+        return "HOME changes more of the folder than its start";
     return "";
 }
 

@@ -21,5 +21,12 @@ std::string checkDesktopArgs(const uint8_t* data, size_t size);
 // The keys file: each fault names its line and prints safely; the map gives no key to two
 // buttons and none of the window's keys to any, and its description reads back as itself.
 std::string checkKeyMap(const uint8_t* data, size_t size);
+// settings.conf: each fault names its line and prints safely; the settings the good lines give
+// are written as a file that reads back as the same settings without a fault.
+std::string checkSettings(const uint8_t* data, size_t size);
+// user-dirs.dirs: the pictures folder it names, if any, is an absolute path below nothing but
+// what the text names (no ".." in it), and begins with HOME when the line says $HOME; never a
+// crash.
+std::string checkUserDirs(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -51,6 +51,9 @@ for doc in README copyright changelog.gz; do
 done
 grep -q '^License: Expat' "$share/doc/plinthwaveorchid/copyright" ||
     fail "the copyright file names no licence"
+# Wayland sessions draw the window's title bar with a libdecor plugin.
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1" ] ||
+    fail "the .deb recommends '$(dpkg-deb -f "$deb" Recommends)', not the title bar's plugin"
 
 # The flash-cart archive: the image, its README and the licence; the README's checksum line,
 # run exactly as it is written, checks the image beside SHA256SUMS.
@@ -131,7 +134,7 @@ mkdir "$work/home"
 (cd "$work/home" && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config \
     PATH=${user_path:-/usr/bin:/bin:/usr/games} timeout 60 bash -c "$run_line" >"$work/run.log" 2>&1) &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+window=$(game_window)
 if [ -z "$window" ]; then
     fail "'$run_line' opened no window: $(cat "$work/run.log")"
 else

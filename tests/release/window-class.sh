@@ -25,7 +25,7 @@ unset SDL_VIDEO_X11_WMCLASS  # the player's own class would win
 HOME=$work XDG_CONFIG_HOME=$work/config timeout 50 "$build/host/desktop/plinthwaveorchid" \
     >"$work/out" 2>&1 &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^plinthwaveorchid' | head -1)
+window=$(game_window)
 [ -n "$window" ] || die "no window: $(cat "$work/out")"
 class=$(xprop -id "$window" WM_CLASS)
 [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || fail "the window's class is not '$id': $class"

@@ -49,7 +49,7 @@ std::vector<uint64_t> workPerRefresh(const host::KeyScript& script) {
 }
 
 // A line holds the counts of one refresh or of a few running, and " xN" when those refreshes
-// repeat N times in a row (a game frame spans two or three refreshes).
+// repeat N times in a row (a game frame spans two refreshes, a walk page of the found kitten six).
 std::string formatTable(const std::vector<uint64_t>& work) {
     constexpr size_t kLongestGroup = 3;
     std::string out = kHeader;

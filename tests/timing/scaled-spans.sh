@@ -18,7 +18,9 @@ for script in "${scripts[@]}"; do
         "$tool" --keys "$script" --scale "$factor" "${options[@]}" >"$work/scaled" || exit 2
         if ! cmp -s "$work/unscaled" "$work/scaled"; then
             echo "$(basename "$script") at $factor: key samples or flips in other refreshes:"
-            diff "$work/unscaled" "$work/scaled" | head -6
+            # Through a file: head leaving early would end diff by a broken pipe.
+            diff "$work/unscaled" "$work/scaled" >"$work/diff" || true
+            head -6 "$work/diff"
             exit 1
         fi
         echo "$(basename "$script") at $factor: $(grep -c sample "$work/scaled") refreshes with" \

@@ -6,8 +6,8 @@
 //   SITE=build-web/site node --test address.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { CLOCK, FRAME, field, findTheKitten, frames, hold, open, run, runTo, siteInBrowser, steps,
-         toField } from './harness.mjs';
+import { CLOCK, FRAME, eventually, field, findTheKitten, frames, hold, open, run, runTo,
+         siteInBrowser, steps, toField } from './harness.mjs';
 
 const at = siteInBrowser();
 const MOST_LINK = 2000;
@@ -105,12 +105,13 @@ test('Copy link copies the round\'s link, and selects it where the clipboard is 
     Object.defineProperty(navigator, 'clipboard', { value: undefined, configurable: true });
   });
   await page.click('#copy');
+  await eventually('the status says to copy the selected link', () =>
+    page.$eval('#status', (e) => /Copy the selected link/.test(e.textContent)));
   const selected = await page.evaluate(() => {
     const f = document.getElementById('link-text');
     return { shown: !f.hidden, focused: document.activeElement === f,
              selection: f.value.slice(f.selectionStart, f.selectionEnd) };
   });
   assert.deepEqual(selected, { shown: true, focused: true, selection: `${at.server.url}?clock=${CLOCK}` });
-  assert.match(await page.$eval('#status', (e) => e.textContent), /Copy the selected link/);
   await page.close();
 });

@@ -5,7 +5,7 @@
 //   SITE=build-web/site node --test failures.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { CLOCK, site, siteInBrowser } from './harness.mjs';
+import { CLOCK, eventually, site, siteInBrowser } from './harness.mjs';
 
 const at = siteInBrowser();
 
@@ -16,9 +16,8 @@ async function failure(url, prepare = async () => {}) {
   const page = await context.newPage();
   await prepare(page);
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => !document.getElementById('failure').hidden ||
-                                   window.plinthwaveorchid, { polling: 20, timeout: 10000 })
-    .catch(() => {});
+  await eventually('a failure shown, or the game running', () => page.evaluate(() =>
+    !document.getElementById('failure').hidden || window.plinthwaveorchid !== undefined));
   const shown = await page.evaluate(() => {
     const f = document.getElementById('failure');
     const visible = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
@@ -52,11 +51,17 @@ test('index.html opened as a file points to the page in one file', async () => {
   assert.deepEqual(shown.links, ['plinthwaveorchid-offline.html']);
 });
 
-test('with JavaScript off the page says to turn it on', async () => {
+test('with JavaScript off the page says to turn it on, and shows nothing that needs it', async () => {
   const page = await at.browser.newPage();
   await page.setJavaScriptEnabled(false);
   await page.goto(`${at.server.url}?clock=${CLOCK}`, { waitUntil: 'load' });
-  const text = await page.evaluate(() => document.body.innerText);
-  assert.match(text, /runs in JavaScript, which is turned off for this page: turn it on/);
+  const shown = await page.evaluate(() => ({
+    text: document.body.innerText.trim(),
+    // The screens, buttons and links a player could see.
+    controls: [...document.querySelectorAll('canvas, button, a, input')]
+      .filter((e) => e.getClientRects().length > 0).map((e) => e.id || e.textContent),
+  }));
+  assert.match(shown.text, /^This game runs in JavaScript, which is turned off for this page: turn it on[^\n]*$/);
+  assert.deepEqual(shown.controls, [], 'no dead screens, buttons or links');
   await page.close();
 });

@@ -5,22 +5,29 @@ import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
 import { after, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { isDeepStrictEqual } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
                 '.wasm': 'application/wasm', '.png': 'image/png',
                 '.webmanifest': 'application/manifest+json' };
 
-// Serves `root` on `port` (a free one when 0); resolves to { url, port, close }. close() also
-// ends the connections the browser keeps open, so that the site is gone at once.
+// Serves `root` on `port` (a free one when 0), telling the browser to ask again before it reuses
+// a file (no-cache); resolves to { url, port, requests, close }: requests lists the path of each
+// request, in order. close() also ends the connections the browser keeps open, so that the site
+// is gone at once.
 export async function serve(root, port = 0) {
+  const requests = [];
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    requests.push(path);
     const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
     try {
       if (!file.startsWith(root) || !(await stat(file)).isFile()) throw new Error('not a file');
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+                                'Cache-Control': 'no-cache' });
       response.end(body);
     } catch {
       response.writeHead(404);
@@ -32,6 +39,7 @@ export async function serve(root, port = 0) {
   return {
     url: `http://127.0.0.1:${at}/`,
     port: at,
+    requests,
     close: () => new Promise((resolve) => {
       server.close(resolve);
       server.closeAllConnections();
@@ -39,7 +47,12 @@ export async function serve(root, port = 0) {
   };
 }
 
-export function launch() {
+// The machine's Chromium, or with 'firefox' its Firefox ESR (driven over WebDriver BiDi).
+export function launch(browser = 'chromium') {
+  if (browser === 'firefox') {
+    return puppeteer.launch({ browser, executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                              headless: true });
+  }
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -60,6 +73,25 @@ export function standIns() {
   navigator.getGamepads = () => window.__pads;
 }
 
+// Run in the page before its own scripts: the stage's box once the page is parsed (its own
+// layout done, the game's scripts not yet run) in window.__stageAtParse, and every layout shift
+// the browser reports (where it does) in window.__shifts.
+export function watchShifts() {
+  window.__shifts = [];
+  if (PerformanceObserver.supportedEntryTypes?.includes('layout-shift')) {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) {
+        window.__shifts.push({ value: e.value, t: e.startTime, input: e.hadRecentInput, from: e.sources.map((s) => [s.node?.id || s.node?.nodeName, s.previousRect.toJSON(), s.currentRect.toJSON()]) });
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
+  }
+  document.addEventListener('readystatechange', () => {
+    if (document.readyState === 'interactive') {
+      window.__stageAtParse = document.getElementById('stage').getBoundingClientRect().toJSON();
+    }
+  });
+}
+
 // Runs animation frames `every` ms apart from `from` for `count` frames; returns the refreshes
 // after each.
 export function frames(page, from, every, count) {
@@ -78,13 +110,14 @@ export function site() {
   if (!process.env.SITE) throw new Error('SITE must name the built site (build-web/site)');
   return resolve(process.env.SITE);
 }
-// For a file of checks: the site served and the browser started before them, both gone after.
+// For a file of checks: the site served and the browser (as launch() names it) started before
+// them, both gone after.
 // The returned object has them as `server` and `browser` once the checks run.
-export function siteInBrowser() {
+export function siteInBrowser(browser) {
   const at = {};
   before(async () => {
     at.server = await serve(site());
-    at.browser = await launch();
+    at.browser = await launch(browser);
   });
   after(async () => {
     await at.browser?.close();
@@ -108,12 +141,39 @@ export async function open(browser, url, viewport = { width: 1024, height: 900 }
   page.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(standIns);
+  await page.evaluateOnNewDocument(watchShifts);
   await page.goto(url, { waitUntil: 'load' });
   // Polled by timer: the page's animation frames are the test's own.
   await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });
   page.errors = errors;
   page.now = 0;
   return page;
+}
+
+// The longest a check waits for a state the page or the browser reaches by itself: far beyond
+// what a busy machine takes, so that only a state that never comes fails, and says which.
+export const BOUND = 60000;
+// Runs `check` every 20 ms until it gives a true value or BOUND ms have passed; its last value.
+async function poll(check) {
+  const end = Date.now() + BOUND;
+  let value;
+  while (!(value = await check()) && Date.now() < end) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  return value;
+}
+// Waits until `check` (run here) gives a true value, and returns it; fails saying `what` did not
+// come about.
+export async function eventually(what, check) {
+  const value = await poll(check);
+  assert.ok(value, `${what}: not within ${BOUND / 1000} s`);
+  return value;
+}
+// Waits until `read`, run in the page, gives `want`; fails with what it gave last.
+export async function becomes(page, what, read, want) {
+  let got;
+  await poll(async () => isDeepStrictEqual(got = await page.evaluate(read), want));
+  assert.deepEqual(got, want, `${what}: not within ${BOUND / 1000} s`);
 }
 
 export const refreshes = (page) => page.evaluate(() => window.plinthwaveorchid.refreshes());

@@ -26,7 +26,7 @@ const focused = (page) => page.evaluate(() => {
 const onTitle = (page) => page.evaluate(() =>
   /In this game/.test(document.getElementById('screens').getAttribute('aria-label')));
 
-test('Enter and Space press the focused Help and Pause buttons, not START', async () => {
+test('Enter and Space press the focused Help and Pause buttons, not START; Escape closes the help', async () => {
   const page = await openPage();
   await run(page, 40);
   for (const key of ['Enter', 'Space']) {
@@ -34,8 +34,10 @@ test('Enter and Space press the focused Help and Pause buttons, not START', asyn
     await hold(page, [key], 2);
     await run(page, 4);
     assert.equal(await page.$eval('#help', (e) => e.hidden), false, `${key} on Help opens it`);
-    await page.keyboard.press(key);
-    assert.equal(await page.$eval('#help', (e) => e.hidden), true, `${key} on Help again closes it`);
+    assert.equal(await focused(page), 'help', 'with the focus on it');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#help', (e) => e.hidden), true, 'Escape closes it');
+    assert.equal(await focused(page), 'screens', 'and gives the keys back to the game');
     await focus(page, '#pause');
     await page.keyboard.press(key);
     assert.equal(await page.$eval('#pause', (e) => e.textContent), 'Go on', `${key} on Pause pauses`);
@@ -48,6 +50,19 @@ test('Enter and Space press the focused Help and Pause buttons, not START', asyn
   await hold(page, ['Enter'], 6);
   await run(page, 20);
   assert.ok(lit(await cell(page, START_CELL)), 'the field is laid out, the robot on it');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Keypad Enter is START as in the window, and the help says so', async () => {
+  const page = await openPage();
+  const start = await page.$$eval('#keys tr', (rows) =>
+    rows.find((r) => r.cells[0].textContent === 'START').cells[1].textContent);
+  assert.equal(start, 'Enter, Keypad Enter');
+  await run(page, 40);
+  await hold(page, ['NumpadEnter'], 6);
+  await run(page, 20);
+  assert.ok(lit(await cell(page, START_CELL)), 'Keypad Enter left the title page');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -103,7 +118,7 @@ test('a Change button works with Enter and Space, keeps the focus, and a clash s
 test('the line under the screens says what to press, and the screens take the focus', async () => {
   const page = await openPage({ width: 1280, height: 800 });
   const hint = await page.$eval('#hint', (e) => ({ text: e.textContent, shown: !e.hidden }));
-  assert.deepEqual(hint, { text: 'Enter: START · arrows move · H: help', shown: true });
+  assert.deepEqual(hint, { text: 'Enter, Keypad Enter: START · arrows move · H: help', shown: true });
   // The first Tab lands on the screens, which show a focus ring and have a label.
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'screens');

@@ -1,5 +1,6 @@
 // Measures the built page: the size of everything it loads (raw and gzipped), the time from
-// navigation to its first frame, its real refresh rate, and the CPU use of all of headless
+// navigation to its first frame, the layout shift at load and the time its layout takes, its
+// real refresh rate, and the CPU use of all of headless
 // Chromium's processes over 20 s on the title page, standing on the field and walking, against
 // an empty page that only runs animation frames, before and after them in the same run. Prints
 // a Markdown report.
@@ -16,7 +17,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kib = (n) => (n / 1024).toFixed(1);
 
 // ---- Sizes --------------------------------------------------------------------------------------
-const loaded = ['index.html', 'style.css', 'main.js', 'plinthwaveorchid.js', 'plinthwaveorchid.wasm',
+// index.html holds the style sheet.
+const loaded = ['index.html', 'main.js', 'plinthwaveorchid.js', 'plinthwaveorchid.wasm',
                 'manifest.webmanifest', 'sw.js'];
 console.log('| file | bytes | KiB | gzipped KiB |\n|---|---:|---:|---:|');
 let raw = 0, zipped = 0;
@@ -79,6 +81,38 @@ for (let i = 0; i < 7; ++i) {
 firsts.sort((a, b) => a - b);
 console.log(`first frame after navigation: median ${firsts[3].toFixed(0)} ms ` +
             `(of 7 loads: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms)\n`);
+
+// ---- Layout shift at load, and the time the page's layout takes ----------------------------------
+// As a desktop and a phone view of the page-quality audits: the shifts the browser reports from
+// navigation to a second after the first frame, added up as the cumulative layout shift is.
+for (const [name, viewport] of [['desktop', { width: 1350, height: 940 }],
+                                ['phone', { width: 412, height: 823, deviceScaleFactor: 1.75,
+                                            isMobile: true, hasTouch: true }]]) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(() => {
+    window.__shift = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) if (!e.hadRecentInput) window.__shift += e.value;
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
+  await page.goto(`${server.url}?clock=12:34:56`, { waitUntil: 'load' });
+  await page.waitForFunction(() => performance.getEntriesByName('first-frame').length, { polling: 10 });
+  await sleep(1000);
+  const m = await page.evaluate(() => {
+    const times = [];
+    for (let i = 0; i < 9; ++i) {
+      const t0 = performance.now();
+      window.pwoLayout.layout();
+      times.push(performance.now() - t0);
+    }
+    return { shift: window.__shift, layout: times.sort((a, b) => a - b)[4] };
+  });
+  console.log(`${name} (${viewport.width} x ${viewport.height}): layout shift ${m.shift.toFixed(3)}, ` +
+              `the layout takes ${m.layout.toFixed(1)} ms (median of 9)`);
+  await page.close();
+}
+console.log('');
 
 const SECONDS = 20;
 let page = null;

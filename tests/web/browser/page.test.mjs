@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { readPng } from '../png.mjs';
-import { CLOCK, FRAME, START_CELL, TO_ITEM_1, cell, field, findTheKitten, frames, lit,
+import { CLOCK, FRAME, START_CELL, TO_ITEM_1, cell, eventually, field, findTheKitten, frames, lit,
          open as openPage, run, runTo, site, siteInBrowser, standIns, steps, toField } from './harness.mjs';
 
 const SITE = site();
@@ -221,13 +221,9 @@ test('the picture button saves both screens at their own size', async () => {
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
     await page.click('#picture');
-    let files = [];
-    for (let i = 0; i < 200 && !files.some((f) => f.endsWith('.png')); ++i) {
-      await new Promise((resolve) => setTimeout(resolve, 25));
-      files = readdirSync(dir);
-    }
-    const png = files.find((f) => f.endsWith('.png'));
-    assert.ok(png, 'a PNG file is saved');
+    // The browser names the file .png once it is whole.
+    const png = await eventually('a PNG file is saved',
+                                 () => readdirSync(dir).find((f) => f.endsWith('.png')));
     const picture = readPng(join(dir, png));
     assert.equal(picture.width, 256);
     assert.equal(picture.height, 384);

@@ -1,11 +1,11 @@
 // What a screen reader hears from the page's live region: the title page's text once at load,
 // each description as it appears (again when the same thing is bumped again), the found-kitten
-// line in the game's own words, and the next round's start.
+// line in the game's own words, and the next round's start; a replayed round says it is one.
 //
 //   SITE=build-web/site node --test said.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { CLOCK, TO_ITEM_1, findTheKitten, open, run, siteInBrowser, steps, toField } from './harness.mjs';
+import { CLOCK, TO_ITEM_1, findTheKitten, open, run, runTo, siteInBrowser, steps, toField } from './harness.mjs';
 
 const at = siteInBrowser();
 
@@ -56,6 +56,21 @@ test('the live region announces the title, each bump, the kitten and the next ro
   assert.ok(end.includes('You found kitten!'), JSON.stringify(end));
   assert.equal(end.at(-1), 'A new round: a new field is laid out.', JSON.stringify(end));
   assert.ok(end.indexOf('You found kitten!') < end.length - 1);
+
+  // The address now replays the second round: the replay says so, then the round it reaches.
+  const to = Number(new URL(page.url()).searchParams.get('to'));
+  assert.ok(to > 0, page.url());
+  await page.goto(page.url(), { waitUntil: 'load' });
+  await page.waitForFunction(() => window.plinthwaveorchid, { polling: 20 });
+  page.now = 0;
+  await listen(page);
+  await runTo(page, to);
+  await run(page, 2);
+  const replay = await heard(page);
+  assert.equal(replay.length, 2, JSON.stringify(replay));
+  assert.match(replay[0], /^A replay of the round at (\d\d:\d\d:\d\d)\.$/);
+  assert.ok(replay[0].slice(-9, -1) > CLOCK, `a round after the game started: ${replay[0]}`);
+  assert.equal(replay[1], 'A new round: a new field is laid out.');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -1,6 +1,6 @@
-// PNG files without a compression library: the picture in stored (uncompressed) deflate blocks.
-// Larger than a compressed file, but any PNG reader takes it; the WebAssembly build's runner
-// writes its pictures this way.
+// PNG files without a compression library: each row the difference from the row above (an
+// enlarged picture's repeated rows become zeros), deflated with the fixed Huffman codes. The
+// WebAssembly build's runner and the page's icons are written this way.
 #include <array>
 #include <string>
 #include <string_view>
@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "png_writer.h"
+#include "zlib_stream.h"
 
 namespace host {
 namespace {
@@ -39,28 +40,6 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
     put32(out, crc32(out.data() + start, out.size() - start));
 }
 
-// A zlib stream of stored blocks.
-std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw) {
-    constexpr size_t kBlock = 65535;
-    std::vector<uint8_t> z = {0x78, 0x01};
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (size_t at = 0; at == 0 || at < raw.size(); at += kBlock) {
-        const size_t n = std::min(kBlock, raw.size() - at);
-        z.push_back(at + n >= raw.size() ? 1 : 0);
-        z.push_back(uint8_t(n));
-        z.push_back(uint8_t(n >> 8));
-        z.push_back(uint8_t(~n));
-        z.push_back(uint8_t(~n >> 8));
-        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-    }
-    put32(z, (b << 16) | a);
-    return z;
-}
-
 // `channels` bytes a pixel: 3 for RGB (PNG colour type 2), 4 for RGBA (type 6).
 bool writePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
               std::string& error) {
@@ -71,12 +50,14 @@ bool writePng(const std::string& path, int width, int height, int channels, cons
     std::vector<uint8_t> raw;
     const size_t row = size_t(width) * size_t(channels);
     for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        raw.insert(raw.end(), pixels + y * row, pixels + (y + 1) * row);
+        raw.push_back(2);  // the "up" filter: each byte less the one above it
+        const uint8_t* line = pixels + y * row;
+        for (size_t x = 0; x < row; ++x)
+            raw.push_back(uint8_t(line[x] - (y > 0 ? line[x - row] : 0)));
     }
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     chunk(png, "IHDR", header);
-    chunk(png, "IDAT", zlibStored(raw));
+    chunk(png, "IDAT", zlibFixedHuffman(raw));
     chunk(png, "IEND", {});
 
     const std::string_view file(reinterpret_cast<const char*>(png.data()), png.size());
