@@ -37,6 +37,7 @@ sys.path.insert(1, os.path.join(SOURCE, "tests", "emulator"))
 
 from report import Report  # noqa: E402  (the desmume checks' report)
 import loop  # noqa: E402
+import timing  # noqa: E402
 import traces  # noqa: E402
 
 WALKS = [os.path.join(SOURCE, "tests", "golden", "whole-game.keys"),
@@ -45,6 +46,20 @@ WALKS = [os.path.join(SOURCE, "tests", "golden", "whole-game.keys"),
          os.path.join(SOURCE, "tests", "data", "find-kitten.keys"),
          os.path.join(HERE, "single-refresh.keys")]
 TOOLS = ["node", "arm-none-eabi-nm", "timeout"]
+# The known differences of melonDS's timing from the host's (and desmume's): the refreshes an
+# event takes there beyond the host's. The cartridge's frame that draws the page twice (a
+# description's showMessage redraws the field before the frame's own drawing) and its start-up
+# up to the title page store more to VRAM than fits the refreshes the host gives them: melonDS
+# charges VRAM stores closer to the hardware's cost (desmume and the host model charge less).
+# Measured on the -O2 cartridge: the title page flips at refresh 4 in melonDS, at 2 on the host;
+# a frame putting up a description spans 3 refreshes, 2 on the host; the first frame of a round
+# laid out after the found-kitten picture (the console set up again before it) flips a refresh
+# later. Each entry is checked to occur: one that stops occurring fails the check, to be removed.
+KNOWN = {
+    "the title page": 2,
+    "a frame putting up a description": 1,
+    "a round laid out after the found-kitten picture": 1,
+}
 RUN_LIMIT = 600  # seconds a runner may take before it is killed: a bound, never a measure
 
 
@@ -96,40 +111,44 @@ def host_trace(paths, script, name):
     return traces.parse(text)
 
 
-def pictures_of_differences(paths, script, name, refreshes):
-    """Both sides' pictures of the first differing refreshes, as PNG; their names."""
-    if not refreshes:
+def pictures_of_differences(paths, script, pairs):
+    """Both sides' pictures of (melonDS refresh, host refresh) pairs, as PNG; their names."""
+    if not pairs:
         return []
-    for side in ("melonds", "host"):
+    for side, refreshes, argv in (
+            ("melonds", [m for m, _ in pairs], ["node", paths.runner, "--image", paths.image,
+                                                "--elf", paths.elf]),
+            ("host", [h for _, h in pairs], [paths.headless])):
         os.makedirs(paths.file(side), exist_ok=True)
-    argv = ["--keys", script]
-    for r in refreshes:
-        argv += ["--shot", str(r)]
-    run(["node", paths.runner, "--image", paths.image, "--elf", paths.elf, "--out",
-         paths.file("melonds")] + argv, "melonDS's pictures")
-    run([paths.headless, "--out", paths.file("host")] + argv, "the host's pictures")
-    return [paths.file("%s/refresh-%d.png" % (side, r)) for r in refreshes
-            for side in ("melonds", "host")]
+        shots = [w for r in refreshes for w in ("--shot", str(r))]
+        run(argv + ["--out", paths.file(side), "--keys", script] + shots,
+            "%s's pictures" % side)
+    return [paths.file("%s/refresh-%d.png" % (side, r)) for m, h in pairs
+            for side, r in (("melonds", m), ("host", h))]
 
 
-def compare(report, paths, script, name, melonds, host):
-    """The flips and the pictures at rest of one run, melonDS against the host."""
-    flips = traces.flips(melonds), traces.flips(host)
-    only = [sorted(set(flips[0]) - set(flips[1])), sorted(set(flips[1]) - set(flips[0]))]
-    report.check(flips[0] == flips[1], "%s: flips" % name,
-                 "the playfield flips at the same %d refreshes on both" % len(flips[1])
-                 if flips[0] == flips[1] else
-                 "%d and %d flips; only melonDS flips at refreshes %s%s, only the host at %s%s" %
-                 (len(flips[0]), len(flips[1]), only[0][:8], " ..." if len(only[0]) > 8 else "",
-                  only[1][:8], " ..." if len(only[1]) > 8 else ""))
-    rest = traces.at_rest(host)
-    differ = [r for r in rest if r >= len(melonds) or melonds[r][1:] != host[r][1:]]
-    shown = pictures_of_differences(paths, script, name, differ[:2])
-    report.check(not differ, "%s: pictures" % name,
-                 "both screens are the same at the %d refreshes at rest (of %d)" %
-                 (len(rest), len(host)) if not differ else
-                 "%d of %d pictures at rest differ, first at refreshes %s (see %s)" %
-                 (len(differ), len(rest), differ[:6], ", ".join(shown)))
+def compare(report, paths, script, name, melonds, host, closed_loop):
+    """The frames and the pictures at rest of one run, melonDS against the host, with the known
+    differences of KNOWN and nothing else."""
+    held = timing.Held(KNOWN, closed_loop)
+    keys = timing.script_keys(script)
+    wrong = held.frames(melonds, host, keys)
+    report.check(not wrong, "%s: frames" % name,
+                 "every game frame spans the host's refreshes for its kind, plus its known extra "
+                 "(%d flips in melonDS, %d on the host)" % (len(timing.flips(melonds)),
+                                                            len(timing.flips(host)))
+                 if not wrong else "; ".join(wrong))
+    wrong, pairs = held.pictures(melonds, host, keys)
+    shown = pictures_of_differences(paths, script, pairs)
+    report.check(not wrong, "%s: pictures" % name,
+                 "the same %d pictures at rest in the same order, each at the host's refresh plus "
+                 "the known lags" % len(timing.pictures(host)) if not wrong else
+                 "%s (see %s)" % ("; ".join(wrong[:4]), ", ".join(shown)))
+    stale = held.stale()
+    report.check(not stale, "%s: known differences" % name,
+                 "known: %s" % held.summary() if not stale else
+                 "a known difference no longer occurs: remove it from KNOWN in checks.py: %s" %
+                 ", ".join(stale))
 
 
 def walks(report, paths):
@@ -138,7 +157,7 @@ def walks(report, paths):
         mel = [pool.submit(melonds_trace, paths, w, n) for w, n in zip(WALKS, names)]
         host = [host_trace(paths, w, n) for w, n in zip(WALKS, names)]
         for w, n, m, h in zip(WALKS, names, mel, host):
-            compare(report, paths, w, n, m.result(), h)
+            compare(report, paths, w, n, m.result(), h, closed_loop=False)
 
 
 def closed_loop(report, paths, clock):
@@ -151,7 +170,8 @@ def closed_loop(report, paths, clock):
     with concurrent.futures.ThreadPoolExecutor(1) as pool:
         again = pool.submit(melonds_trace, paths, script, "replay")
         host = host_trace(paths, script, "session")
-        compare(report, paths, script, "session at %s" % clock, played.trace, host)
+        compare(report, paths, script, "session at %s" % clock, played.trace, host,
+                closed_loop=True)
         first = next((r for r, (a, b) in enumerate(zip(again.result(), played.trace)) if a != b),
                      None)
     report.check(first is None and len(again.result()) == len(played.trace), "replay in melonDS",
