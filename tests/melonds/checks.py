@@ -11,12 +11,15 @@ direction, then the desmume checks' walk planned from the round as the cartridge
 melonDS (bumps, a long push into a thing, the kitten, its picture, START into round 2); the
 keys it held, refresh by refresh, are then played on the host as a key script.
 
-Either way both sides give a trace, a line a refresh (the page shown, a digest of each screen),
-and the checks compare, refresh by refresh:
-- the flips: each refresh that shows the other page of the playfield than the refresh before;
-- the pictures at rest: both screens at every refresh where the host's screens are the same as
-  at the refreshes before and after it (melonDS widens five bits to eight its own way: the
-  digests are of the top five bits; a picture that differs is written out as PNG, from both);
+Either way both sides give a trace, a line a refresh (the page shown, a digest of each screen;
+melonDS widens five bits to eight its own way: the digests are of the top five bits), and the
+checks hold them together with the known differences of KNOWN below and nothing else
+(timing.py):
+- the frames: every game frame (from one flip of the playfield to the next) spans the host's
+  refreshes for its kind, plus its known extra;
+- the pictures at rest: the same, in the same order, each shown the known lags later (a picture
+  that goes wrong is written out as PNG, from both);
+- the known differences: each that a run meets measured as KNOWN says, none stale;
 - in a session, that a held direction steps the robot every 10 refreshes on both.
 
 Pictures and traces go to BUILD_CART_DIR/melonds-checks-NAME. Exit code 0 when every check
@@ -135,8 +138,8 @@ def compare(report, paths, script, name, melonds, host, closed_loop):
     wrong = held.frames(melonds, host, keys)
     report.check(not wrong, "%s: frames" % name,
                  "every game frame spans the host's refreshes for its kind, plus its known extra "
-                 "(%d flips in melonDS, %d on the host)" % (len(timing.flips(melonds)),
-                                                            len(timing.flips(host)))
+                 "(%d flips in melonDS, %d on the host)" % (len(traces.flips(melonds)),
+                                                            len(traces.flips(host)))
                  if not wrong else "; ".join(wrong))
     wrong, pairs = held.pictures(melonds, host, keys)
     shown = pictures_of_differences(paths, script, pairs)

@@ -9,6 +9,8 @@ sample, the lag modulo a frame earlier; a golden walk's keys are timed to the ho
 where melonDS's frames run an odd number of refreshes apart from the host's its sample comes one
 refresh before or after the host's. Every game frame spans the host's refreshes for its kind
 (plain, putting up a description, a found-kitten walk frame), plus its known extra."""
+import traces
+
 PLAIN = 2  # refreshes of a game frame on the host
 START_WAIT = 6  # a span longer than a found-kitten walk frame waits for a press
 
@@ -41,17 +43,13 @@ def script_keys(path):
     return held
 
 
-def flips(lines):
-    return [r for r in range(1, len(lines)) if lines[r][0] != lines[r - 1][0] and lines[r - 1][0]]
-
-
 def frame_kinds(lines, keys):
     """[(flip, span, kind)] of each game frame after the first flip: "wait" when it waited for a
     press, "cinema" at a found-kitten walk frame's span, "description" when the lower screen (the
     console) changed within it, or when it took longer than a plain frame while a key was held at
     its sample (a push into a thing puts the same description up again), else "plain"."""
     out = []
-    fl = flips(lines)
+    fl = traces.flips(lines)
     for a, b in zip(fl, fl[1:]):
         if b - a > START_WAIT:
             kind = "wait"

@@ -33,10 +33,3 @@ def changes(lines, column, first, last):
     differs from the refresh before."""
     return [r for r in range(max(first, 1), min(last + 1, len(lines)))
             if lines[r][column] != lines[r - 1][column]]
-
-
-def at_rest(lines):
-    """The refreshes whose screens are those of the refreshes before and after them."""
-    return [r for r in range(1, len(lines) - 1)
-            if lines[r - 1][1:] == lines[r][1:] == lines[r + 1][1:]]
-
