@@ -94,7 +94,7 @@ class Held:
             extra = self.extra("a frame putting up a description") if kind == "description" else 0
             want = next(iter(on_host)) + extra
             got = spans.get(("melonDS", kind), {})
-            if kind == "description":
+            if kind == "description" and "a frame putting up a description" in self.seen:
                 self.seen["a frame putting up a description"] = [
                     s - next(iter(on_host)) for s, at in got.items() for _ in at]
             other = {s: at for s, at in got.items() if s != want}
@@ -141,7 +141,7 @@ class Held:
                           for r in range(theirs[k - 1][0] if k else 0, start))
             name, base = self.event(k, theirs, keys, pressed, lag)
             delta = shown - start
-            if name is not None and len(base) == 1:
+            if name in self.seen and len(base) == 1:
                 self.seen[name].append(delta - base[0])
             allowed = [b + self.extra(name) for b in base]
             if delta not in allowed:
