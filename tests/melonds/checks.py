@@ -93,7 +93,7 @@ def run(argv, what):
                           text=True)
     if done.returncode != 0:
         raise traces.Failure("%s failed (exit %d): %s" % (what, done.returncode,
-                                                         done.stderr.strip()[-400:]))
+                                                         done.stderr.strip()[:400]))
     return done.stdout
 
 

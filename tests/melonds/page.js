@@ -72,8 +72,10 @@
   };
 
   // One frame of the core: its main loop's callback, with `held` pressed. The callback may
-  // suspend itself to wait for something asynchronous; the frame is over when the main loop has
-  // asked for the next one, which may take turns of the event loop (a bounded number).
+  // suspend itself to wait for something asynchronous, and the main loop may ask for its next
+  // call before the suspended frame has run; the frame is over when both have happened: the
+  // core has counted a frame more and the main loop has asked for the next one, which may take
+  // turns of the event loop (a bounded number, however busy the machine).
   const runFrame = async (held) => {
     const m = window.Module;
     for (let id = 0; id < 12; ++id) m._simulate_input(0, id, held.includes(id) ? 1 : 0);
@@ -82,7 +84,7 @@
     if (due.length === 0) throw new Error(`the core asked for no frame ${frame}`);
     const before = m._get_current_frame_count();
     for (const callback of due) callback(frame * FRAME_MS);
-    for (let turns = 0; queued.length === 0; ++turns) {
+    for (let turns = 0; queued.length === 0 || m._get_current_frame_count() === before; ++turns) {
       if (turns === 10000) throw new Error(`frame ${frame} did not end`);
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
