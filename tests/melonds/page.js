@@ -72,23 +72,28 @@
   };
 
   // One frame of the core: its main loop's callback, with `held` pressed. The callback may
-  // suspend itself to wait for something asynchronous, and the main loop may ask for its next
-  // call before the suspended frame has run; the frame is over when both have happened: the
-  // core has counted a frame more and the main loop has asked for the next one, which may take
-  // turns of the event loop (a bounded number, however busy the machine).
+  // suspend itself to wait for something asynchronous; the frame is over when the core has
+  // counted a frame more and the main loop has asked for its next call, which may take turns of
+  // the event loop (a bounded number). The main loop may also ask again without having run the
+  // core (its scheduler passes a call now and then, more often on a busy machine): that call is
+  // made again at once, with the same keys and the same time, as a browser's next animation
+  // frame would.
   const runFrame = async (held) => {
     const m = window.Module;
     for (let id = 0; id < 12; ++id) m._simulate_input(0, id, held.includes(id) ? 1 : 0);
-    const due = queued;
-    queued = [];
-    if (due.length === 0) throw new Error(`the core asked for no frame ${frame}`);
+    if (queued.length === 0) throw new Error(`the core asked for no frame ${frame}`);
     const before = m._get_current_frame_count();
-    for (const callback of due) callback(frame * FRAME_MS);
     for (let turns = 0; queued.length === 0 || m._get_current_frame_count() === before; ++turns) {
       if (turns === 10000) throw new Error(`frame ${frame} did not end`);
+      if (queued.length > 0 && m._get_current_frame_count() === before) {
+        const due = queued;
+        queued = [];
+        for (const callback of due) callback(frame * FRAME_MS);
+      }
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
-    if (m._get_current_frame_count() !== before + 1) throw new Error(`frame ${frame} ran no core frame`);
+    const ran = m._get_current_frame_count() - before;
+    if (ran !== 1) throw new Error(`frame ${frame} ran ${ran} core frames`);
     ++frame;
     // What the page would run between two animation frames runs here, wherever a batch of
     // frames ends: a frame always follows a turn of the event loop.
