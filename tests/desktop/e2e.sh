@@ -45,7 +45,7 @@ start_xvfb 1280x1024 "$work" 170
 
 mkdir -p "$work/shots" "$work/ref" "$work/replay" "$work/runner"
 timeout 60 "$runner" --clock 12:34:56 --refreshes 120 --out "$work/ref" >/dev/null  # the title page
-timeout 160 "$game" --no-settings --clock 12:34:56 --screenshot-dir "$work/shots" --record "$work/session.keys" \
+timeout -k 10 160 "$game" --no-settings --clock 12:34:56 --screenshot-dir "$work/shots" --record "$work/session.keys" \
     >"$work/stdout" 2>"$work/stderr" &
 game_pid=$!
 window=$(game_window)
@@ -199,7 +199,7 @@ cmp -s "$(cat "$work/out")" "$(cat "$work/runner-out")" ||
 mkdir -p "$work/walked"
 timeout 60 "$runner" --keys "$work/long-walk.keys" --out "$work/walked" >/dev/null || die "runner failed"
 walked=$work/walked/refresh-899.png
-timeout 160 "$game" --no-settings --replay "$work/long-walk.keys" >/dev/null 2>"$work/stderr" &
+timeout -k 10 160 "$game" --no-settings --replay "$work/long-walk.keys" >/dev/null 2>"$work/stderr" &
 game_pid=$!
 window=$(game_window)
 [ -n "$window" ] || die "replay: no window: $(cat "$work/stderr")"

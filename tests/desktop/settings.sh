@@ -33,7 +33,7 @@ start_game() {
     local config=$1
     shift
     : >"$work/stdout"
-    XDG_CONFIG_HOME=$config HOME=$work/home timeout 200 "$game" --clock 12:34:56 \
+    XDG_CONFIG_HOME=$config HOME=$work/home timeout -k 10 200 "$game" --clock 12:34:56 \
         --screenshot-dir "$work/shots" "$@" >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
     window=$(game_window)

@@ -54,7 +54,7 @@ start() {
     [ "$user" = root ] || [ "$user" = "$(id -un)" ] ||
         as=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
     display "$name"
-    on "$name" "${as[@]}" timeout 160 "$game" "${settings_option[@]}" --clock 12:34:56 "$@" \
+    on "$name" "${as[@]}" timeout -k 10 160 "$game" "${settings_option[@]}" --clock 12:34:56 "$@" \
         >"$work/$name.out" 2>"$work/$name.err" &
     game_pids+=($!)
     game_of[$name]=$!

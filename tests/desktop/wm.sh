@@ -28,7 +28,7 @@ trap cleanup EXIT
 # start_game ARGS...: the game on the title page of 12:34:56, pictures in $work/home, its hint
 # gone.
 start_game() {
-    HOME=$work/home timeout 200 "$game" --no-settings --clock 12:34:56 "$@" >"$work/stdout" 2>"$work/stderr" &
+    HOME=$work/home timeout -k 10 200 "$game" --no-settings --clock 12:34:56 "$@" >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
     window=$(game_window)
     [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
