@@ -39,7 +39,12 @@ start_game() {
     window=$(game_window)
     [ -n "$window" ] || die "no window: $(cat "$work/stderr")"
 }
-focus() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"; }
+# Bounded: --sync waits for as long as the window manager keeps the focus elsewhere, which with
+# two windows of the game open may be for ever.
+focus() {
+    timeout 30 xdotool windowactivate --sync "$window" 2>/dev/null ||
+        timeout 30 xdotool windowfocus --sync "$window" || fail "the window never took the focus"
+}
 quit_game() {  # Escape, and the game ends with exit code 0
     focus
     xdotool key Escape
@@ -93,8 +98,8 @@ until_true 10 has_size 768x1152 || fail "1600x1200: the first window is $(size),
 focus
 xdotool key F9
 until_true 10 has_size 1536x576 || fail "F9: the window is $(size), want 1536x576"
-xdotool windowsize --sync "$window" 1100 450
-xdotool windowmove --sync "$window" 200 300
+timeout 30 xdotool windowsize --sync "$window" 1100 450
+timeout 30 xdotool windowmove --sync "$window" 200 300
 until_true 10 has_size 1100x450 || fail "the resize: the window is $(size)"
 was=$(where)
 quit_game
